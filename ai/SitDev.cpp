@@ -35,7 +35,6 @@
 #include "golferstate/GolferState.h"
 #include "hud/GameEffects.h"
 #include "modes/GameModeBattle.h"
-#include "modes/ModesInterim.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "platform/base/Diag.h"

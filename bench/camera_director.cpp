@@ -11,7 +11,6 @@
 
 #include "bench/RatioReporter.h"
 #include "camera/CameraController.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"

@@ -7,12 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "anim/SKALib.h"
 #include "camera/CamVec.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
+#include "character/Character.h"
 #include "core/UNetwork.h"
 #include "course/TerrainGameData.h"
 #include "game/CourseTable.h"
@@ -22,6 +23,7 @@
 #include "graphics/Camera.h"
 #include "graphics/RenderCtx.h"
 #include "graphics/ViewController.h"
+#include "hud/GameEffects.h"
 #include "shot/MaterialTypes.h"
 #include "shot/PlaceBall.h"
 #include "shot/Physics.h"
@@ -363,9 +365,9 @@ bool CameraScript_WillGolferBeOccludedInThisView(PlayerNumber_t player, CameraCh
     trial.m_InterpType = CAMINTERP_CUT;
     trial.m_InterpTime = 0.0f;
     float pos[4] = {}, lookAt[4] = {};
-    const uint8_t flagByte = gCameraInterimWorld.cameraFlagByte;
+    const uint8_t flagByte = gg.cameraFlagByte;
     CamScript_ProcessScript(&trialLink, player, &trial, pos, 0.0f, lookAt, pos);
-    gCameraInterimWorld.cameraFlagByte = flagByte;
+    gg.cameraFlagByte = flagByte;
     float target[4];
     CamWorld_AddressPosition(player, target);
     target[1] += 1.0f;
@@ -408,7 +410,11 @@ void CameraScript_KeepPointInView(PlayerNumber_t, float* pos, float* lookAt, flo
 bool CamScript_SkipLookBackCam(CameraScriptSettings_t* s, CameraScript_t* script, PlayerNumber_t player) {
     if (!script || script->m_LookTracking < 1 || script->m_LookTracking > 7) return false;
     if (player < 0 || player > 3) return false;
-    // INTERIM: the animation manager keeps no flag per skeleton kind yet (rule 2 is taken as clear).
+    // The animation manager's flag of the golfer's skeleton kind skips every look-back camera.
+    const TCharacter* golfer = GetGamePlayer(player)->character;
+    const SKALibAnimationManager* anims = SKALibAnimationManager::ms_Singleton;
+    if (golfer && anims && golfer->gender >= 0 && golfer->gender < 3 && anims->genderOverride[golfer->gender])
+        return true;
     const CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
     const PhysicsBall_t& ball = shot->ball;
     if (shot->club == kClubPutter) return false;

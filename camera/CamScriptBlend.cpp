@@ -7,7 +7,6 @@
 #include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
 #include "camera/CamUtils.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
@@ -18,6 +17,7 @@
 #include "game/GamePlayer.h"
 #include "graphics/Camera.h"
 #include "graphics/ViewController.h"
+#include "hud/GameEffects.h"
 
 namespace {
 

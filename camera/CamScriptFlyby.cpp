@@ -5,7 +5,6 @@
 
 #include "camera/CamUtils.h"
 #include "camera/CamPlacement.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
@@ -14,6 +13,7 @@
 #include "course/TerrainGameData.h"
 #include "graphics/PostFx.h"
 #include "graphics/ViewController.h"
+#include "hud/GameEffects.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
 #include "camera/CamVec.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
@@ -14,6 +13,7 @@
 #include "core/Misc.h"
 #include "game/GameFlowNeighbours.h"
 #include "game/GamePlayer.h"
+#include "hud/GameEffects.h"
 
 using namespace camvec;
 

@@ -6,13 +6,13 @@
 #include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
 #include "camera/CamVec.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
 #include "game/GameFlowNeighbours.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"
+#include "hud/GameEffects.h"
 
 using namespace camvec;
 

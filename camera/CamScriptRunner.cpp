@@ -9,7 +9,6 @@
 #include "ai/Expert.h"
 #include "camera/CamUtils.h"
 #include "camera/CamPlacement.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
@@ -25,6 +24,7 @@
 #include "golferstate/GolferState.h"
 #include "graphics/PostFx.h"
 #include "graphics/ViewController.h"
+#include "hud/GameEffects.h"
 #include "platform/base/FourCC.h"
 #include "shot/Physics.h"
 #include "shot/SwingModel.h"
@@ -218,41 +218,38 @@ void CamScript_LensStep(CameraScriptSettings_t* s, PlayerNumber_t player, float 
 }
 
 void CamScript_ApplyTimeRate(uint8_t mode, PlayerNumber_t player) {
-    // INTERIM: the game-effect record (hud/GameEffects.h) holds no fast- and slow-motion bytes of the camera
-    // scripts, no time-rate mode word and no slow-motion frame counter; they are kept in the camera's world
-    // record, so a link's time rate changes no game time (the golfer states keep their own copies).
-    CameraInterimWorld& w = gCameraInterimWorld;
+    // A link's time rate is the game effects' own: slow motion is their half rate (with its frame counter),
+    // fast motion their fast-ball rate, so the main loop's time step runs the world slower or faster.
+    GameEffectSettings_t& fx = gGameEffectSettings;
+    const auto endFast = [&] {
+        if (!fx.fastballOn) return;
+        RaiseTimeRateEvent(EVENTID_FastMotionEnd, player);
+        fx.fastballOn = 0;
+    };
+    const auto endSlow = [&] {
+        if (!fx.halfRateOn) return;
+        RaiseTimeRateEvent(EVENTID_SlowMotionEnd, player);
+        fx.halfRateOn = 0;
+    };
     if (mode == 0) {
-        if (w.fastMotion) {
-            RaiseTimeRateEvent(EVENTID_FastMotionEnd, player);
-            w.fastMotion = 0;
-        }
-        w.timeRateMode = 2;
-        if (!w.slowMotion) {
+        endFast();
+        fx.timeRateMode = 2;
+        if (!fx.halfRateOn) {
             RaiseTimeRateEvent(EVENTID_SlowMotionStart, player);
-            w.slowMotionFrames = 0;
-            w.slowMotion = 1;
+            fx.frameCounter = 0;
+            fx.halfRateOn = 1;
         }
     } else if (mode == 2) {
-        if (!w.fastMotion) {
+        if (!fx.fastballOn) {
             RaiseTimeRateEvent(EVENTID_FastMotionStart, player);
-            w.fastMotion = 1;
+            fx.fastballOn = 1;
         }
-        w.timeRateMode = 2;
-        if (w.slowMotion) {
-            RaiseTimeRateEvent(EVENTID_SlowMotionEnd, player);
-            w.slowMotion = 0;
-        }
+        fx.timeRateMode = 2;
+        endSlow();
     } else {
-        if (w.fastMotion) {
-            RaiseTimeRateEvent(EVENTID_FastMotionEnd, player);
-            w.fastMotion = 0;
-        }
-        w.timeRateMode = 2;
-        if (w.slowMotion) {
-            RaiseTimeRateEvent(EVENTID_SlowMotionEnd, player);
-            w.slowMotion = 0;
-        }
+        endFast();
+        fx.timeRateMode = 2;
+        endSlow();
     }
     if (gGolfCamManager) gGolfCamManager->m_bFreezeTimeLink = mode == 3 ? 1 : 0;
 }
@@ -273,8 +270,7 @@ void CameraScript_UpdateLandingEstimate(CameraScriptSettings_t* s, PlayerNumber_
     if (!s || player < 0 || player > 3) return;
     const CoreShotInfo_t* shot = GetGamePlayerCoreShotInfo(player);
     // The prediction ball (the copy simulated ahead of the player's ball) at rest is where the ball ends.
-    // INTERIM: the simultaneous-play flag of gg and the game effects' spin-window-finished flag are not kept
-    // (taken as clear): the prediction ball is used at rest and for putts, else the player's own ball.
+    // Simultaneous play is online play only, so its flag is off here.
     const PhysicsBall_t& predicted = GetGamePlayer(player)->predictedBall;
     if (predicted.motionState == kBallPlaced || predicted.motionState == kBallStopped ||
         predicted.motionState == kBallLost) {
@@ -285,7 +281,8 @@ void CameraScript_UpdateLandingEstimate(CameraScriptSettings_t* s, PlayerNumber_
         GetGamePlayer(player)->GetBPTargetPosition(s->m_LandingEstimate);
         return;
     }
-    const PhysicsBall_t& ball = shot->shotType == 0 ? predicted : shot->ball;
+    const PhysicsBall_t& ball =
+        shot->shotType == 0 || gGameEffectSettings.spinWindowFinished ? predicted : shot->ball;
     PhysicsBall_t flying = ball;
     float p[4];
     vec4flt_Copy(flying.position, p);
@@ -470,7 +467,6 @@ void CameraScript_InterpToNewScript(CameraScriptSettings_t* s, CameraChainLink* 
     }
     s->m_DeferredEvent = event;
     s->m_DeferredEventTime = eventTime;
-    // INTERIM: the simultaneous-play flag of the game core is not built (never set).
     if (s->m_pCurLink) CamScript_ApplyTimeRate(s->m_pCurLink->m_TimeRate, player);
     s->m_LerpPercent = 0.0f;
 }
@@ -534,7 +530,6 @@ void CameraScript_GoToNewScript(CameraScriptSettings_t* s, CameraChainLink* link
         default:
             break;
     }
-    // INTERIM: the simultaneous-play flag of the game core is not built (never set).
     if (s->m_pCurLink && s->m_pCurLink->m_TimeRate != oldRate) CamScript_ApplyTimeRate(s->m_pCurLink->m_TimeRate, player);
     if (!s->m_bInterpolating) s->m_BallUpdates = GameEffects_BallUpdatesThisFrame(player);
     if ((cur = CamScript_Script(s, s->m_pCurLink))) cur->m_Flags78 &= ~0x10u;

@@ -11,7 +11,6 @@
 #include "audio/Gaud.h"
 #include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"
@@ -26,7 +25,9 @@
 #include "golferstate/GolferState.h"
 #include "graphics/ViewController.h"
 #include "hud/GUI.h"
+#include "hud/GameEffects.h"
 #include "hud/UICommentaryPopup.h"
+#include "shot/Physics.h"
 
 namespace {
 

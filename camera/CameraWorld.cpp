@@ -1,15 +1,12 @@
 #include "camera/CameraWorld.h"
 
-#include "camera/CameraInterim.h"
-
 #include "course/TerrainGameData.h"
-#include "hud/GameEffects.h"
 #include "course/TerrainRenderer.h"
-
 #include "game/CourseTable.h"
 #include "graphics/Camera.h"
 #include "graphics/RenderCtx.h"
 #include "graphics/ViewController.h"
+#include "hud/GameEffects.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "shot/MaterialTypes.h"

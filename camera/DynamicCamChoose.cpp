@@ -7,7 +7,6 @@
 
 #include "camera/CameraWorld.h"
 #include "camera/CamGolfer.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/DynamicCam.h"

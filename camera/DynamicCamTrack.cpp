@@ -10,13 +10,13 @@
 #include "camera/CamPlacement.h"
 #include "camera/CamUtils.h"
 #include "camera/CamVec.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
 #include "course/TerrainGameData.h"
 #include "game/GameFlowNeighbours.h"
 #include "game/GamePlayer.h"
+#include "hud/GameEffects.h"
 #include "shot/MaterialTypes.h"
 
 using namespace camvec;
@@ -175,7 +175,8 @@ void DynamicCam_GetLocation(CameraTracking_e kind, PlayerNumber_t player, float*
             return;
         }
         case CAMTRACK_SHOTPOINT:
-            CamInterim_ShotPoint(player, out);
+            // Nothing stores a third point in the shot record, so the shot's target point stands for it.
+            if (player >= 0 && player < 4) Copy4(GetGamePlayerCoreShotInfo(player)->secondPosition, out);
             return;
         case CAMTRACK_CUP:
             if (CamWorld_FrontEnd()) CamWorld_AddressPosition(player, out);
@@ -305,8 +306,10 @@ bool DynamicCam_IsRelativeShotState(uint8_t state) {
     const bool flagOne = state == 14 || state == 35 || state == 47 || in(63, 87) || in(108, 119) ||
                          in(121, 129) || in(169, 176);
     const bool relative = flagOne || state == 1 || state == 3 || in(29, 34) || in(41, 46);
-    if (flagOne) CamInterim_SetCameraFlagByte(1);
-    else if (!relative) CamInterim_SetCameraFlagByte(0);
+    if (flagOne)
+        gg.cameraFlagByte = 1;
+    else if (!relative)
+        gg.cameraFlagByte = 0;
     return relative;
 }
 
@@ -332,7 +335,7 @@ void DynamicCam_ApplyMinMaxHeight(float* pos, CameraChainLink* link, PlayerNumbe
     } else if (DynamicCam_IsFresh(s, link) && link != s->m_pNextLink) {
         g = CamScript_GuessBestPlayableHeight(pos, nullptr);
         if (link->m_ShotState == 4) {
-            CamInterim_SetCameraFlagByte(0);
+            gg.cameraFlagByte = 0;
             if (!lookAtGolfer) {
                 float cup[4], tee[4];
                 CamWorld_CupPosition(cup);

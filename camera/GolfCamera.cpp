@@ -6,7 +6,6 @@
 #include <new>
 
 #include "camera/CamGolfer.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraWorld.h"
 #include "character/Character.h"
 #include "core/GolfAllocator.h"

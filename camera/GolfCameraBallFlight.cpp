@@ -11,7 +11,6 @@
 #include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraController.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
@@ -30,7 +29,6 @@ namespace {
 
 constexpr CameraShotState_e kShotStateFlight = 4;
 constexpr CameraShotState_e kShotStateSwing = 3;
-constexpr CameraShotState_e kShotStateFlightSelected = 145;
 constexpr CameraShotState_e kShotStateImpactReplayFlight = 144;
 constexpr uint32_t kLandingLieFairway = 2;
 constexpr uint32_t kNoMaterialLie = 10;
@@ -122,8 +120,10 @@ void GolfCamera_InitBallFlightCamera(CameraController_t* cc, PlayerNumber_t play
     // The expected length of the shot and the lie class where it is expected to land.
     float length = 0.0f;
     uint32_t landing = kLandingLieFairway;
-    const PhysicsBall_t* outcome = CamInterim_ReplayOutcomeBall(player);
-    if (gg.replaying != 0 && outcome && outcome->motionState == 0) {
+    // A replay keeps the replayed shot's outcome in the player's saved ball (the replay restores the player
+    // around it and the flight leaves a ball at rest there), so the replay frames the flight as the shot did.
+    const PhysicsBall_t* outcome = &GetGamePlayer(player)->savedPreShotBall;
+    if (gg.replaying != 0 && outcome->motionState == 0) {
         length = Dist3(ball.launchPoint, outcome->position);
         landing =
             outcome->currentMaterial < 0 ? kNoMaterialLie : MaterialTypes::getLieID(outcome->currentMaterial);
@@ -139,19 +139,17 @@ void GolfCamera_InitBallFlightCamera(CameraController_t* cc, PlayerNumber_t play
     }
 
     const int32_t lie = ball.lie;
+    // The player's byte that would select the flight sequences of shot state 145 is only ever cleared (by the
+    // pre-shot states): the swing's paired flight sequence, else a flight sequence chosen for the shot.
+    CameraSequence_t* running = cc->m_pSequence;
+    CameraSequence_t* pair = running ? running->m_pAltSequence : nullptr;
     CameraSequence_t* sequence = nullptr;
-    if (CamInterim_FlightSequenceByte(player))
-        sequence = DynamicCam_ChooseSequence(player, length, lie, landing, kShotStateFlightSelected, 1);
-    if (!sequence) {
-        CameraSequence_t* running = cc->m_pSequence;
-        CameraSequence_t* pair = running ? running->m_pAltSequence : nullptr;
-        if (running && running->m_ShotState == kShotStateSwing && pair && pair != running &&
-            pair->m_ShotState == kShotStateFlight && DynamicCam_MatchSeqClub(pair, player) &&
-            DynamicCam_MatchSeqShot(pair, player, 1))
-            sequence = pair;
-        else
-            sequence = DynamicCam_ChooseSequence(player, length, lie, landing, kShotStateFlight, 1);
-    }
+    if (running && running->m_ShotState == kShotStateSwing && pair && pair != running &&
+        pair->m_ShotState == kShotStateFlight && DynamicCam_MatchSeqClub(pair, player) &&
+        DynamicCam_MatchSeqShot(pair, player, 1))
+        sequence = pair;
+    else
+        sequence = DynamicCam_ChooseSequence(player, length, lie, landing, kShotStateFlight, 1);
     if (shot->shotType == kShotTypeFlop && (!sequence || sequence->m_ShotKind != kShotKindFlop)) {
         CameraSequence_t* flop = DynamicCam_ChooseSequence(player, length, lie, landing, kShotStateFlight, 0);
         if (flop && flop->m_ShotKind == kShotKindFlop) sequence = flop;

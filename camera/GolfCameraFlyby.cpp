@@ -11,6 +11,7 @@
 #include "camera/StaticCam.h"
 #include "core/Input.h"
 #include "game/GamePlayer.h"
+#include "hud/GUI.h"
 #include "platform/base/Diag.h"
 #include "uiruntime/ZifAPI.h"
 
@@ -164,6 +165,7 @@ void GolfCamera_InitFlyByCamera(CameraController_t* cc, PlayerNumber_t) {
 void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player) {
     if (!cc || gg.pauseWord != 0) return;
     CameraScriptSettings_t& s = cc->m_Settings;
+    const int32_t fadeBefore = s.m_FadeState;
     const bool human = player >= 0 && player < 4 && !PLR_IsAIPlayer(player);
     const int32_t channel = human ? GetGamePlayerCoreShotInfo(player)->controller : -1;
     const uint32_t pad = channel >= 0 && channel < kInputChannels ? Input_ReadControlPad(channel) : 0u;
@@ -213,6 +215,11 @@ void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player
     s_vcr.pitchAngleRate *= kRateDamping;
     s_vcr.pitchAngle = std::clamp(s_vcr.pitchAngle, 0.0f, kPitchMax);
     cc->m_LookAt[0] += s_vcr.pitchAngle;
-    // INTERIM: the byte of gg by which the initial fly-by asks for its commentary text popup is not kept,
-    // so GUI_ShowLocalizedTextPopup is not asked here and the route is never held for the popup.
+
+    // Where commentary is written (language 1), the initial fly-by's popup opens as the fade-in that ran at
+    // the start of this step completes; while it is up the route is held (the fly-by state lets it go on
+    // once the popup has closed).
+    if (gg.frenchConsole && gg.languageIsOne && fadeBefore == CAMFADE_IN &&
+        s.m_FadeState == CAMFADE_IN_DONE && GUI_ShowLocalizedTextPopup())
+        cc->m_bFlyByHeld = 1;
 }

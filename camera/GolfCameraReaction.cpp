@@ -4,7 +4,6 @@
 
 #include "camera/CamGolfer.h"
 #include "camera/CameraController.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraWorld.h"
 #include "camera/GolfCamera.h"

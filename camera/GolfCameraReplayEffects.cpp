@@ -7,7 +7,6 @@
 #include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraController.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
@@ -15,6 +14,7 @@
 #include "character/Character.h"
 #include "core/UVecFltGC.h"
 #include "graphics/PostFx.h"
+#include "hud/GameEffects.h"
 
 namespace {
 

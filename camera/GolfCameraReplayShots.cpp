@@ -4,10 +4,10 @@
 // before a shot.
 #include <cmath>
 
+#include "audio/Gaud.h"
 #include "camera/CamGolfer.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraController.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"
@@ -159,7 +159,7 @@ void GolfCamera_ChooseSpecialSwing(CameraController_t* cc, PlayerNumber_t player
         cc->m_SpecialSwing = CAMSPECIAL_NONE;
         return;
     }
-    CamInterim_SetSpecialCameraMask(CamInterim_SpecialCameraMask() | (1u << kSpecialSwingMaskBit));
+    gg.options.specialCameraMask |= 1u << kSpecialSwingMaskBit;
     if (power > t.m_SpecialSwingPowerHigh)
         cc->m_SpecialSwing = GolfCamera_GetNextSpecialSwing(player, t.m_SpecialSwingChanceHigh);
     else if (power > t.m_SpecialSwingPowerMid)
@@ -192,7 +192,7 @@ CameraSpecialSwings_t GolfCamera_GetNextSpecialSwing(PlayerNumber_t player, floa
 
 bool GolfCamera_AllowSpecialCameraType(unsigned long kind) {
     if (!CamWorld_UseSpecialCameras()) return false;
-    const uint32_t mask = CamInterim_SpecialCameraMask();
+    const uint32_t mask = gg.options.specialCameraMask;
     if (kind == 0) return mask == 0;
     // The mask has bits for kinds 0 to 31 only; a kind beyond it has nothing to disable it.
     return kind >= 32 || (mask & (1u << kind)) == 0;

@@ -4,7 +4,6 @@
 #include "ai/Expert.h"
 #include "camera/CamGolfer.h"
 #include "camera/CameraController.h"
-#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"

@@ -8,7 +8,6 @@
 #include <new>
 #include <string>
 
-#include "camera/CameraInterim.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
 #include "camera/CameraWorld.h"

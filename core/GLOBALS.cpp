@@ -111,7 +111,7 @@ void GAME_OPTIONS_Serialise(const GAME_OPTIONS_t& o, uint8_t out[kGameOptionsSiz
     w.bytes(0x82, o.soundtrackContextOn, sizeof o.soundtrackContextOn);
     w.bytes(0x85, o.raw85, sizeof o.raw85);
     w.s32(0x88, o.shotClockSeconds);
-    w.u32(0x8c, o.flags2);
+    w.u32(0x8c, o.specialCameraMask);
     w.u8(0x90, o.metric);
     w.bytes(0x91, o.raw91, sizeof o.raw91);
     w.u32(0x94, o.optionFlags);
@@ -150,7 +150,7 @@ void GAME_OPTIONS_Deserialise(GAME_OPTIONS_t* o, const uint8_t in[kGameOptionsSi
     r.bytes(0x82, o->soundtrackContextOn, sizeof o->soundtrackContextOn);
     r.bytes(0x85, o->raw85, sizeof o->raw85);
     o->shotClockSeconds = r.s32(0x88);
-    o->flags2 = r.u32(0x8c);
+    o->specialCameraMask = r.u32(0x8c);
     o->metric = r.u8(0x90);
     r.bytes(0x91, o->raw91, sizeof o->raw91);
     o->optionFlags = r.u32(0x94);
@@ -376,7 +376,7 @@ void GLOBALS_SetDefaultOptions(GAME_OPTIONS_t* o) {
     SetFlag(o, 8, 0);
     for (int bit : {7, 9, 10, 11, 12, 19, 20, 21, 27, 28, 29}) SetFlag(o, bit, 1);
 
-    o->flags2 = 0;
+    o->specialCameraMask = 0;
     o->cleared98 = 0;
     for (int t = 0; t < kNumSoundtrackTracks; ++t) {
         o->soundtrack[0][t] = 1;

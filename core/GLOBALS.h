@@ -80,7 +80,7 @@ struct GAME_OPTIONS_t {
     uint8_t soundtrackContextOn[3];                                    // 0x82
     uint8_t raw85[3];
     int32_t shotClockSeconds;  // 0x88
-    uint32_t flags2;           // 0x8c, special-swing effects
+    uint32_t specialCameraMask;  // 0x8c, bit n set: special camera kind n is not used
     uint8_t metric;            // 0x90
     uint8_t raw91[3];
     uint32_t optionFlags;      // 0x94, OptionFlags bits
@@ -181,6 +181,7 @@ struct GLOBALS_t {
     uint8_t quickPlayVisited;      // set once the quick-play options have been shown
     uint8_t letterGained;          // set by the letters game when a golfer takes a letter; the post-shot HUD clears it
     uint8_t hideDistance;          // set while a ball-flight camera hides the distance read-out (kept in Simulate)
+    uint8_t cameraFlagByte;        // 1 while the camera frames a relative shot state (no distance shown)
     // Per-player and round switches of the ball physics and the golfers.
     int32_t placementMode[4];  // 3: a ball is placed on the highest ground at its point
     uint8_t tauntWindBlocked;  // set: the wind taunt neither blows nor decays

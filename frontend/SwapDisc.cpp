@@ -21,7 +21,6 @@
 #include "graphics/ScreenMask.h"
 #include "graphics/ViewController.h"
 #include "hud/UIHud.h"
-#include "modes/ArcadeModesInterim.h"
 #include "platform/base/Diag.h"
 #include "platform/dvd/DVD.h"
 #include "platform/vi/VI.h"

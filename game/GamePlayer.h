@@ -24,6 +24,8 @@ using STAT_TYPE_e = int32_t;  // 0 base, 1 bonus only, 2 base plus bonus
 
 constexpr PlayerCtrl_t kCtrlOnline = 8;
 constexpr PlayerCtrl_t kCtrlComputer = 9;
+// Bit 0 of a player's shot flag word: the shot is under way.
+constexpr uint32_t kShotFlagUnderWay = 1;
 
 // The shot record (468 bytes). The named fields lie at the offsets of kCoreShotInfoTable; the unnamed
 // bytes belong to the shot and swing code and are carried.
@@ -247,7 +249,9 @@ public:
     uint8_t stickOption;        // the stick-switch screen's choice: the second stick's x is mirrored
     uint8_t practiceFlags;      // bit 0 practice, bit 1 practice putt, bit 2 practice exit asked
     uint8_t swingInitialised;   // the swing was initialised for this shot (cleared by Swing's Exit and replays)
-    uint32_t shotFlagWord;      // 8: tap-in; 0x80 and 0x100 set when a shot is simulated
+    // 1: the shot is under way (set as the flight starts, cleared as it ends); 8: tap-in; 0x80 and 0x100 set
+    // when a shot is simulated.
+    uint32_t shotFlagWord;
     PhysicsBall_t savedPreShotBall;  // the ball as the pre-shot states saved it
 
 private:

@@ -2,8 +2,7 @@
 // mode through CameraController_SetCameraMode (which runs the mode's Init), the fades use the states' colour
 // (0, 0, 0, 0.5), and the states keep, per view, the timers and the shot-finished flag that their steps
 // read: time in the current mode (the pre-shot camera time-out), the post-shot and cut timers of the
-// end-of-shot states, the second timer and the shot-finished flag and timer of Simulate, and whether the
-// fly-bys' localized-text popup is up.
+// end-of-shot states, the second timer and the shot-finished flag and timer of Simulate.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +19,6 @@ struct GolferStateCamera {
     float shotFinishedTimer = 0.0f;
     int32_t modeChanges = 0;
     float seenFadeTime = -1.0f;  // the view's fade clock as the last frame step left it
-    uint8_t textPopup = 0;       // the fly-by's localized-text popup is up on this view
 };
 
 // The camera controller of the player's view; null when the view is not 0-3.

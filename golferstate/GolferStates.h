@@ -22,6 +22,7 @@ struct GolferStatePlayer {
     float practicePuttsLeft;
     uint8_t tapInPlan, tapInStarted;
     uint8_t playerByte;  // the per-player byte the swing and simulate states clear
+    int32_t simulateFrames;  // main-loop passes of the current Simulate state (reported by --verbose)
 };
 extern GolferStatePlayer gGolferStatePlayer[4];
 

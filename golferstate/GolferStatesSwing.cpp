@@ -126,16 +126,18 @@ void SwitchOffFreezeCameras() {
 }  // namespace
 
 namespace {
-// Fast motion is the effects' fast-ball rate; slow motion their slow-motion byte. The effects' mode word
-// that these steps set to 2 is read by nothing, so it is not kept.
+// Fast motion is the effects' fast-ball rate, slow motion their half rate (as the camera scripts set
+// them; super slow motion is apart); each change leaves the effects' time-rate mode word at 2.
 void EndFastMotion(PlayerNumber_t p) {
+    gGameEffectSettings.timeRateMode = 2;
     if (!gGameEffectSettings.fastballOn) return;
     gGameEffectSettings.fastballOn = 0;
     EVENT_Trigger(p, EVENTID_FastMotionEnd, nullptr, 0);
 }
 void EndSlowMotion(PlayerNumber_t p) {
-    if (!gGameEffectSettings.slowMoOn) return;
-    gGameEffectSettings.slowMoOn = 0;
+    gGameEffectSettings.timeRateMode = 2;
+    if (!gGameEffectSettings.halfRateOn) return;
+    gGameEffectSettings.halfRateOn = 0;
     EVENT_Trigger(p, EVENTID_SlowMotionEnd, nullptr, 0);
 }
 // The speed buttons in flight: a human holds button 21 for fast motion and presses 30 to cancel the ball
@@ -153,6 +155,7 @@ void SpeedButtons(PlayerNumber_t p) {
     if (fast) {
         gGameEffectSettings.fastballOn = 1;
         EVENT_Trigger(p, EVENTID_FastMotionStart, nullptr, 0);
+        gGameEffectSettings.timeRateMode = 2;
         EndSlowMotion(p);
     } else {
         EndFastMotion(p);
@@ -462,12 +465,13 @@ void STATEFUNC_ReplaySwingExit(PlayerNumber_t player) {
 
 void STATEFUNC_SimulateInit(PlayerNumber_t player) {
     GolferStatePlayer& st = gGolferStatePlayer[player];
+    st.simulateFrames = 0;
     PhysicsBall_t& ball = Ball(player);
     if (gg.replaying && GetGamePlayer(player)->savedPreShotBall.motionState == 0)
         Emotion_PostShotUpdate(player, 1);
     else
         GetGamePlayer(player)->savedPreShotBall = ball;
-    GetGamePlayer(player)->shotFlagWord |= 0x80u | 0x100u;
+    GetGamePlayer(player)->shotFlagWord |= kShotFlagUnderWay | 0x80u | 0x100u;
     CameraController_t* cc = GolferStates_SkillZoneClockRanOut() ? nullptr : GSI_Camera(player);
     if (cc) {
         if (GolfCamera_ShouldSwitchToBallFlight(cc, player))
@@ -501,6 +505,7 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
     PhysicsBall_t& ball = shot->ball;
     GolferStatePlayer& st = gGolferStatePlayer[player];
     GameModeBase* mode = Mode();
+    ++st.simulateFrames;
     if (GolfCamera_IsFreezeTimeActive()) return;
 
     bool moving = true;
@@ -589,6 +594,9 @@ void STATEFUNC_SimulateUpdate(PlayerNumber_t player) {
 
 void STATEFUNC_SimulateExit(PlayerNumber_t player) {
     GolferStatePlayer& st = gGolferStatePlayer[player];
+    GetGamePlayer(player)->shotFlagWord &= ~kShotFlagUnderWay;
+    Diag_Verbose("simulate player %d: %d frames", static_cast<int>(player),
+                 static_cast<int>(st.simulateFrames));
     EndFastMotion(player);
     EndSlowMotion(player);
     if (!gg.replaying && gReplayMgr) gReplayMgr->pending = 0;

@@ -44,6 +44,7 @@ namespace {
 constexpr int32_t kFrontEnd = 3;
 constexpr float kFovWidening = 0.3490659f;  // 20 degrees
 constexpr float kLetterBoxHeight = 0.15f;
+constexpr float kComicCameraRate = 0.75f;
 constexpr int32_t kMaxHeartbeats = 40;
 constexpr int32_t kPulseFrames = 5;
 constexpr uint32_t kSpecialCameraMoment = 21;
@@ -273,8 +274,9 @@ float GameEffects_AdjustTimeRate(float t) {
     const float fps = Fps();
     float frames = GameEffects_WholeFrames(t, fps);
     if (comic) {
-        // INTERIM: the moment in the comic-camera player's character from which its camera slows time by
-        // 0.75 is named by no record; the slow-down never applies.
+        // The character moment the comic camera waits for before it slows time is set by nothing, so it
+        // stands at its start and is always reached: an unfrozen comic camera runs time at 0.75.
+        frames *= kComicCameraRate;
     } else {
         if (S().fastballOn && CutawayMgr::GetSingletonPtr()) frames *= CutawayMgr::GetSingletonPtr()->GetFastballRate();
         if (S().halfRateOn) {

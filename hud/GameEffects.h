@@ -35,6 +35,9 @@ struct GameEffectSettings_t {
     uint8_t heldCrowdReaction;
     uint8_t heldCrowdSituation;
     uint8_t spinWindowFinished;  // set by the game event that ends the post-swing spin window
+    // The time-rate mode word: the camera scripts and the flight states set it to 2 whenever they change
+    // fast or slow motion.
+    int32_t timeRateMode;
     uint32_t triggerBits;
     float scale;
     // Three flags that the game core, the presentation and the cameras read and that nothing in the round

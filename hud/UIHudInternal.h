@@ -13,7 +13,6 @@
 #include "hud/HudMovie.h"
 #include "hud/UIHud.h"
 #include "hud/UISecondAnalogStick.h"
-#include "modes/ArcadeModesInterim.h"
 #include "platform/base/FloatConv.h"
 #include "shot/Physics.h"
 

@@ -5,9 +5,9 @@
 
 #include "career/EarningsInfo.h"
 #include "core/Locale.h"
+#include "frontend/FE_Options.h"
 #include "hud/GUI.h"
 #include "hud/HudMovie.h"
-#include "modes/ModesInterim.h"
 #include "ui/UIHelpers.h"
 #include "ui/UIModule.h"
 

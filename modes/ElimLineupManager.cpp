@@ -4,19 +4,21 @@
 
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
+#include "createplayer/CrAPInfo.h"
+#include "frontend/FE_Options.h"
 #include "game/GameManager.h"
 #include "game/GamePlayerManager.h"
 #include "game/GolferStats.h"
 #include "modes/GameModeElimination.h"
-#include "modes/ModesInterim.h"
 #include "platform/base/Diag.h"
 
 namespace {
 
 constexpr Golfer_t kFirstCreatedGolfer = 61;
 constexpr Golfer_t kLastGolfer = 68;
+constexpr uint8_t kCreatedMaleModel = 23;
+constexpr uint8_t kCreatedFemaleModel = 24;
 constexpr int32_t kNotInLineup = 99;
-constexpr uint32_t kTeamByteOption = 0x200;
 
 bool ValidTeam(PlayerNumber_t team) {
     return team == 0 || team == 1;
@@ -172,8 +174,10 @@ void ElimLineupManager::PrepareForTeeOff(int32_t resetPrevious) {
     gg.numberOfPlayers = 2;
     FE_SetNumPlayers(2);
     for (PlayerNumber_t t = 0; t < kTeams; ++t) {
-        // INTERIM: the profile's option bits have no place in the profile record yet.
-        if (gMatchInterim.profileOptions[t] & kTeamByteOption) m_TeamBytes[t] = 0;
+        // The profile's option bit 0x200 is its user flag 9 (no caddie tips).
+        if (const UserInfo* user = GetUserInfo(static_cast<unsigned char>(t));
+            user && user->GetUserFlag(USERFLAG_NO_CADDIE_TIPS))
+            m_TeamBytes[t] = 0;
         if (resetPrevious) h_prevGolfer[t] = kNoPreviousGolfer;
     }
     UserManager* users = UserManager::GetSingletonPtr();
@@ -200,19 +204,24 @@ void ElimLineupManager::PrepareForTeeOff(int32_t resetPrevious) {
     for (PlayerNumber_t t = 0; t < kTeams; ++t) {
         ElimLineupEntry* e = CurrentEntry(t);
         if (!e) return;
-        // INTERIM: the game record has no place for the outfit variant yet.
-        gMatchInterim.golferVariant[t] = e->variant;
+        gg.outfitNumber[t] = static_cast<uint8_t>(e->variant);
+        UserInfo* user = GetUserInfo(static_cast<unsigned char>(t));
         Golfer_t golfer = e->golfer;
         if (IsCreated(golfer)) {
-            // Round player t plays as its own created golfer.
+            // Round player t plays as its own created golfer, whose model (23 male, 24 female, by the
+            // create-a-player record's gender byte) goes to the model byte of the profile's golfer record
+            // (which the players' creation copies into the roster) and of the roster record itself.
             golfer = kFirstCreatedGolfer + t;
-            // INTERIM: the profile's and golfer record's created-golfer bytes have no layout yet.
-            gMatchInterim.createdGolferMark[t] = gMatchInterim.crapFlag[t] == 0 ? 23 : 24;
+            const CrAPInfo_t* crap = user ? user->GetCrAPInfo() : nullptr;
+            const uint8_t model = !crap || crap->gender == 0 ? kCreatedMaleModel : kCreatedFemaleModel;
+            if (user) user->mGolferData.modelId = model;
+            if (GolferData_t* stats = GolferStats::GetGolferStats(golfer)) stats->modelId = model;
         }
         const uint32_t key = static_cast<uint32_t>(static_cast<uint8_t>(e->variant)) << 16 |
                              static_cast<uint32_t>(((e->descriptor.index % 4) + 4) % 4) << 8 |
                              static_cast<uint32_t>(e->golfer & 0xFF);
-        if (key != h_prevGolfer[t]) gMatchInterim.golferChanged[t] = 1;
+        // A new golfer for the team makes the per-hole reload swap the player's model.
+        if (key != h_prevGolfer[t] && user) user->characterChanged = 1;
         h_prevGolfer[t] = key;
         FE_SetPlayer(t, golfer);
         FE_SetCPUPlayer(t, e->controller == kCtrlComputer ? 1 : 0);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "frontend/FE_Options.h"
 #include "hud/UIShotSelect.h"
 #include "career/GameEarnings.h"
 #include "career/GameModeDriver.h"
@@ -12,7 +13,6 @@
 #include "golferstate/GolferState.h"
 #include "hud/GUI.h"
 #include "modes/MatchRules.h"
-#include "modes/ModesInterim.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 
@@ -241,13 +241,13 @@ void GameModeAlternateShot::EndGolferTurn(PlayerNumber_t p) {
     gUIShotSelect.mDone = 0;
 }
 
-bool GameModeAlternateShot::HoleFinished(PlayerNumber_t p, uint8_t) {
+// The round analysis's what-if hole-out would keep the asking team's finish out of these tests; nothing
+// sets it, so each team's finish counts.
+bool GameModeAlternateShot::HoleFinished(PlayerNumber_t, uint8_t) {
     const IGameData& g = *m_gameData;
     if (TeamFinished(0) && TeamFinished(2)) return true;
     if (g.specials) return false;
-    auto finished = [&](PlayerNumber_t first) {
-        return TeamFinished(first) && !(s_bGameAnalysis_FakingHoleOut && p >= 0 && p < 4 && (p & 2) == first);
-    };
+    auto finished = [&](PlayerNumber_t first) { return TeamFinished(first); };
     if (finished(0) && TeamMark(0) < TeamMark(2)) return true;
     if (finished(2) && TeamMark(2) < TeamMark(0)) return true;
     const int32_t r = SelectedFrom(g, Cur());

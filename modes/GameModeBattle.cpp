@@ -1,11 +1,12 @@
 #include "modes/GameModeBattle.h"
 
 #include "career/GameModeDriver.h"
+#include "frontend/FE_Options.h"
+#include "frontend/GameExits.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "hud/GUI.h"
 #include "modes/MatchRules.h"
-#include "modes/ModesInterim.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 

@@ -9,7 +9,6 @@
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "game/GamePlayerManager.h"
-#include "modes/ModesInterim.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 

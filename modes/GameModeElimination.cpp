@@ -8,7 +8,6 @@
 #include "hud/GUI.h"
 #include "modes/ElimLineupManager.h"
 #include "modes/MatchRules.h"
-#include "modes/ModesInterim.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 

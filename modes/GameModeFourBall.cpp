@@ -10,7 +10,6 @@
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"
 #include "modes/MatchRules.h"
-#include "modes/ModesInterim.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 
@@ -79,17 +78,16 @@ int32_t GameModeFourBall::GetHoleWinner() {
     return kNobody;
 }
 
-bool GameModeFourBall::HoleFinished(PlayerNumber_t player, uint8_t) {
+// The round analysis's what-if hole-out would keep the asking team's result out of these tests; nothing
+// sets it, so each settled team counts.
+bool GameModeFourBall::HoleFinished(PlayerNumber_t, uint8_t) {
     const IGameData& g = *m_gameData;
     if (g.specials)
         for (PlayerNumber_t p = 0; p < 4; ++p)
             if (!InCup(p)) return false;
     if (TeamSettled(0) && TeamSettled(2)) return true;
     if (BothConceded(0) || BothConceded(2)) return true;
-    auto counts = [&](PlayerNumber_t first) {
-        return TeamSettled(first) && !(s_bGameAnalysis_FakingHoleOut && (player & 2) == first && player >= 0 &&
-                                       player < 4);
-    };
+    auto counts = [&](PlayerNumber_t first) { return TeamSettled(first); };
     if (counts(0) && TeamBest(0) < TeamBest(2)) return true;
     if (counts(2) && TeamBest(2) < TeamBest(0)) return true;
     const int32_t left = SelectedFrom(g, Cur());

@@ -14,7 +14,6 @@
 #include "game/GamePlayer.h"
 #include "hud/GUI.h"
 #include "modes/GameModeSkillZone.h"
-#include "modes/ModesInterim.h"
 #include "audio/Gaud.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"

@@ -6,13 +6,14 @@
 #include "career/GameEarnings.h"
 #include "career/GameModeDriver.h"
 #include "core/GLOBALS.h"
+#include "createplayer/CrAPDB.h"
+#include "game/GameCoreLinks.h"
 #include "game/GameFlow.h"
 #include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "hud/GUI.h"
 #include "modes/MatchRules.h"
-#include "modes/ModesInterim.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 #include "shot/MaterialTypes.h"
@@ -75,13 +76,15 @@ int32_t GameModeMatch::GetHoleWinner() {
     return kNobody;
 }
 
-bool GameModeMatch::HoleFinished(PlayerNumber_t player, uint8_t keepScores) {
+// The round analysis's what-if hole-out would keep the asking player's ball out of these tests; nothing
+// sets it, so a ball in the cup counts.
+bool GameModeMatch::HoleFinished(PlayerNumber_t, uint8_t keepScores) {
     const IGameData& g = *m_gameData;
     if (InCup(0) && InCup(1)) return true;
     if (g.specials) return false;
     const int32_t i = HoleIndex(g);
     if (i < 0) return false;
-    auto holed = [&](PlayerNumber_t p) { return InCup(p) && !(s_bGameAnalysis_FakingHoleOut && p == player); };
+    auto holed = [&](PlayerNumber_t p) { return InCup(p); };
     auto lose = [&](PlayerNumber_t p) {
         if (!keepScores) GetGamePlayer(p)->hole.strokes[i] += 1;
     };
@@ -246,8 +249,7 @@ bool GameModeMatch::IsPuttingToStayAlive(PlayerNumber_t player) {
     const int32_t i = HoleIndex(*m_gameData);
     if (player < 0 || player >= 4 || i < 0) return false;
     const PlayerNumber_t o = Opponent(player);
-    const bool opponentHoled = InCup(o) && !(s_bGameAnalysis_FakingHoleOut && o == player);
-    return opponentHoled && HolesWon(o) == HolesWon(player) + SelectedFrom(*m_gameData, i) &&
+    return InCup(o) && HolesWon(o) == HolesWon(player) + SelectedFrom(*m_gameData, i) &&
            Strokes(o, i) == Strokes(player, i) + 2;
 }
 

@@ -5,7 +5,6 @@
 #include "game/CourseTable.h"
 #include "game/GameFlow.h"
 #include "modes/GameModeStroke.h"
-#include "modes/ModesInterim.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"

@@ -15,7 +15,6 @@
 #include "golferstate/GolferState.h"
 #include "hud/GUI.h"
 #include "modes/MatchRules.h"
-#include "modes/ModesInterim.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 #include "ui/UICheckedFormat.h"

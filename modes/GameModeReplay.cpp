@@ -18,7 +18,6 @@
 #include "golferstate/Replay.h"
 #include "graphics/ViewController.h"
 #include "hud/UIHud.h"
-#include "modes/ArcadeModesInterim.h"
 #include "modes/GameModeSkillz18.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"

@@ -18,7 +18,6 @@
 #include "game/GameFlowNeighbours.h"
 #include "game/GameManager.h"
 #include "golferstate/GolferState.h"
-#include "modes/ModesInterim.h"
 #include "character/Character.h"
 #include "audio/Gaud.h"
 #include "modes/StrokeRules.h"

@@ -9,7 +9,6 @@
 #include "game/GameFlowNeighbours.h"
 #include "golferstate/GolferState.h"
 #include "hud/UIHud.h"
-#include "modes/ModesInterim.h"
 #include "audio/Gaud.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FloatConv.h"

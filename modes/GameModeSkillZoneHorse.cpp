@@ -5,7 +5,6 @@
 #include "core/Locale.h"
 #include "game/GameFlowNeighbours.h"
 #include "hud/UIHud.h"
-#include "modes/ModesInterim.h"
 #include "audio/Gaud.h"
 
 namespace {

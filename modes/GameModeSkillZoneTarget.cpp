@@ -6,7 +6,6 @@
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "game/GameFlowNeighbours.h"
-#include "modes/ModesInterim.h"
 #include "audio/Gaud.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/FloatConv.h"

@@ -7,7 +7,6 @@
 #include "career/GameEarnings.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
-#include "modes/ModesInterim.h"
 #include "audio/Gaud.h"
 #include "modes/StrokeRules.h"
 #include "ui/UICheckedFormat.h"

@@ -9,7 +9,6 @@
 #include "game/GameFlowNeighbours.h"
 #include "golferstate/GolferState.h"
 #include "hud/UIHud.h"
-#include "modes/ModesInterim.h"
 #include "audio/Gaud.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Endian.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "audio/Gaud.h"
-#include "camera/CameraInterim.h"
 #include "career/EarningsInfo.h"
 #include "career/GameEarnings.h"
 #include "career/GolferBonus.h"
@@ -28,7 +27,7 @@
 #include "graphics/TextureGroupManager.h"
 #include "graphics/ViewController.h"
 #include "hud/ShotClock.h"
-#include "modes/ArcadeModesInterim.h"
+#include "hud/UILowImpactMessages.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 #include "platform/base/Endian.h"
@@ -378,9 +377,11 @@ void GameModeSkillz18::Update() {
         } else {
             m_ShotPhase = 1;
         }
-        // No ring message while the camera frames a relative shot state (its flag byte, which also empties
-        // the shot-distance text).
-        m_NoRingMessage = m_ShotPhase != 0 && GM_ShotFlagBit0(c) && !gCameraInterimWorld.cameraFlagByte ? 1 : 0;
+        // Our reading of the rule: bit 0 of the shot flag word marks the shot under way (set when the flight
+        // starts, cleared when it ends), and the camera flag byte marks a camera that rides with the ball; a
+        // ring passed in flight is announced only while such a camera shows it.
+        const bool underWay = (GetGamePlayer(c)->shotFlagWord & kShotFlagUnderWay) != 0;
+        m_NoRingMessage = m_ShotPhase != 0 && underWay && !gg.cameraFlagByte ? 1 : 0;
         const int32_t first = (m_currentShotNumber - 1) * kSlotsPerGroup;
         for (int32_t k = 0; k < n; ++k) {
             SkillzTarget* slot = &m_targets[first + k];

@@ -2,12 +2,14 @@
 
 #include "career/GameEarnings.h"
 #include "career/GameModeDriver.h"
+#include "career/MetaGameKorvoChallenge.h"
 #include "career/UserInfo.h"
 #include "core/Misc.h"
+#include "createplayer/CrAPDB.h"
 #include "game/CourseTable.h"
+#include "game/GameCoreLinks.h"
 #include "game/GameFlow.h"
 #include "game/GamePlayer.h"
-#include "modes/ModesInterim.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"
 

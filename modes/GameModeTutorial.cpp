@@ -20,6 +20,7 @@
 #include "game/GOentry.h"
 #include "golferstate/GolferState.h"
 #include "hud/GUI.h"
+#include "hud/GUISwingAnalyzer.h"
 #include "hud/UIHud.h"
 #include "modes/StrokeRules.h"
 #include "platform/base/Diag.h"

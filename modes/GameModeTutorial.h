@@ -9,7 +9,6 @@
 #include "game/GameModeBase.h"
 #include "game/PhysicsBall.h"
 #include "ai/Confidence.h"
-#include "modes/ArcadeModesInterim.h"
 
 class GameModeTutorial : public GameModeBase {
 public:

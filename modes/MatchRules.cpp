@@ -13,7 +13,6 @@
 #include "course/TerrainGameData.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
-#include "modes/ModesInterim.h"
 #include "modes/StrokeRules.h"
 #include "ui/UICheckedFormat.h"
 

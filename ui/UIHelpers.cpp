@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "camera/CameraInterim.h"
 #include "core/Locale.h"
 #include "core/sfstring.h"
 #include "game/GamePlayer.h"
@@ -141,7 +140,7 @@ void UIFormat_DistanceHitString(PlayerNumber_t player, float yards, char* out, i
     }
     // The dynamic camera's flag byte of the global record (kept by the cameras' stand-in world record), and
     // the hide-distance flag that the ball-flight cameras keep.
-    if (gCameraInterimWorld.cameraFlagByte != 0 || gg.hideDistance != 0) out[0] = 0;
+    if (gg.cameraFlagByte != 0 || gg.hideDistance != 0) out[0] = 0;
 }
 
 void UIFormat_GenericDistanceString(float yards, char* out, int32_t size, int32_t decimals, int32_t flags) {

@@ -12,7 +12,6 @@
 #include "game/GamePlayer.h"
 #include "hud/GUI.h"
 #include "hud/UIHud.h"
-#include "modes/ArcadeModesInterim.h"
 #include "platform/os/OS.h"
 #include "uiruntime/ZifAPI.h"
 

@@ -6,6 +6,7 @@
 
 #include "career/GameModeDriver.h"
 #include "modes/GameModes.h"
+#include "shot/Physics.h"
 #include "tests/ai/AIFixture.h"
 
 using namespace ai_test;
@@ -303,3 +304,29 @@ TEST_F(AITest, AComputerTeeShotComesToRestInPlay) {
 }
 
 }  // namespace
+
+// The one-ball game's circle of trust fixes the radius of the computer golfer's candidates: with a circle
+// in force they stand four fifths of its radius from the cup, whatever the ball's distance; a wider circle
+// moves them out.
+TEST_F(AITest, TheOneBallCircleOfTrustPlacesTheComputersTargets) {
+    Hole();
+    Player(0, 20, kLieFairway);  // 100 yards short of the cup
+    ASSERT_TRUE(GameMgr()->CreateGameMode(17));
+    AIBrain* b = core.GetBrain(0, false);
+    float cup[4];
+    Physics_GetCupPosition(cup);
+    for (float radius : {40.0f, 70.0f}) {
+        oneball.m_bCircleDrawn = 1;
+        oneball.m_fCircleRadius = radius;
+        b->InitialSetup();
+        b->m_numPossibleShots = 0;
+        b->OneBall_PickPossibleTargets();
+        ASSERT_GT(b->m_numPossibleShots, 0u) << radius;
+        for (uint32_t i = 0; i < b->m_numPossibleShots; ++i) {
+            const float* t = b->m_possibleShots[i].m_target;
+            EXPECT_NEAR(std::hypot(t[0] - cup[0], t[2] - cup[2]), 0.8f * radius, 0.01f) << radius;
+        }
+    }
+    oneball.m_bCircleDrawn = 0;
+    oneball.m_fCircleRadius = 0.0f;
+}

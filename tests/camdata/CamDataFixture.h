@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "camera/CameraInterim.h"
 #include "tests/camera/CameraRoundFlags.h"
 #include "camera/CameraTuning.h"
 #include "camera/DynamicCam.h"
@@ -49,7 +48,6 @@ protected:
     void SetUp() override {
         CoreSetUpOnce();
         bytesBefore_ = arena_watch::BytesInUse();
-        CameraInterim_Reset();
         ClearRoundFlags();
         CameraTuning_Init();
         DynamicCam_Init();
@@ -96,7 +94,6 @@ protected:
         DynamicCam_DeInit();
         CameraTuning_Close();
         CourseTable::Reset();
-        CameraInterim_Reset();
         ClearRoundFlags();
         EXPECT_EQ(arena_watch::BytesInUse(), bytesBefore_) << "a block was not given back";
     }

@@ -1,11 +1,15 @@
 // The camera-script runner, the blend families, the fly-by runner and the speed matching.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ai/Event.h"
 #include "camera/CameraController.h"
 #include "camera/CameraScript.h"
 #include "camera/GolfCamera.h"
 #include "game/GameFlowNeighbours.h"
+#include "game/GameManager.h"
+#include "hud/GameEffects.h"
 #include "graphics/Camera.h"
 #include "graphics/RenderCtx.h"
 #include "graphics/ViewController.h"
@@ -156,6 +160,51 @@ TEST_F(RunnerTest, FrozenWorldTimeRunsTheCameraAtTheDisplayRate) {
     EXPECT_EQ(gGolfCamManager->m_bFreezeTimeLink, 0);
     gEventWatcher = nullptr;
     EXPECT_EQ(lastEvent, EVENTID_SlowMotionStart) << "slow motion starts";
+}
+
+// A link's time rate is the game's own: the main loop's time step (the game effects) runs slower under a
+// slow link and faster under a fast one, so the same one-second link lasts more or fewer fields; the rate
+// returns to normal with the next link of rate 1.
+TEST_F(RunnerTest, ALinksTimeRateChangesHowManyFieldsItsSpanLasts) {
+    static std::vector<EVENTID_e> raised;
+    gEventWatcher = [](PlayerNumber_t, EVENTID_e id, const float*, EVENTVALUE_e) { raised.push_back(id); };
+    const float fastball = CutawayMgr::GetSingletonPtr()->GetFastballRate();
+    struct Case {
+        uint8_t rate;
+        int fields;  // a one-second link at 50 fields a second
+        EVENTID_e start;
+    } cases[] = {{1, 50, -1},
+                 {0, 100, EVENTID_SlowMotionStart},
+                 {2, static_cast<int>(std::ceil(50.0f / fastball)), EVENTID_FastMotionStart}};
+    for (const Case& c : cases) {
+        raised.clear();
+        gGameEffectSettings = GameEffectSettings_t{};
+        links[0] = CameraChainLink{};
+        links[0].m_pScript = &scripts[0];
+        links[0].m_ShotState = 4;
+        links[0].m_TimeRate = c.rate;
+        links[0].m_pNext = &links[1];
+        links[1].m_InterpType = CAMINTERP_CUT;
+        links[1].m_Duration = 1.0f;
+        links[1].m_TimeRate = 1;
+        CameraScript_InterpToNewScript(&S(), &links[0], 0, pos, look, CAMINTERP_CUT, 0.0f, 100.0f,
+                                       CAMEVENT_NONE, 0.0f);
+        int fields = 0;
+        while (S().m_pCurLink == &links[0] && fields < 500) {
+            gg.frameTime = GameEffects_AdjustTimeRate(1.0f / gg.framesPerSec);
+            Run(gg.frameTime);
+            ++fields;
+        }
+        // The field on which the link ends is the first one whose clock passes its duration.
+        EXPECT_NEAR(fields, c.fields + 1, 1) << "rate " << int(c.rate);
+        EXPECT_EQ(gGameEffectSettings.halfRateOn, 0) << "rate " << int(c.rate) << ": back to normal";
+        EXPECT_EQ(gGameEffectSettings.fastballOn, 0) << "rate " << int(c.rate);
+        EXPECT_EQ(gGameEffectSettings.timeRateMode, 2) << "rate " << int(c.rate);
+        const int starts = static_cast<int>(std::count(raised.begin(), raised.end(), c.start));
+        EXPECT_EQ(starts, c.rate == 1 ? 0 : 1) << "rate " << int(c.rate);
+    }
+    gEventWatcher = nullptr;
+    gg.frameTime = 0.02f;
 }
 
 TEST_F(RunnerTest, UntilLandingWaitsForTheFirstBounce) {

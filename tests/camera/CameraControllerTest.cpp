@@ -205,7 +205,6 @@ TEST_F(CameraTest, IdealShotFallsBackToLink1370) {
         data.m_NumLinks = count;
         gDynamicCamManager = &data;
         CameraController_InitOneCamera(&cc);
-        CameraInterim_Reset();
         CameraController_SetCameraMode(&cc, CAMMODE_IDEALSHOT, 0, 0);
         EXPECT_EQ(cc.m_Settings.m_pCurLink, count > 1370 ? &links[1370] : nullptr) << count << " links";
         gDynamicCamManager = nullptr;

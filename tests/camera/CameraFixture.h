@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "camera/CameraController.h"
-#include "camera/CameraInterim.h"
 #include "tests/camera/CameraRoundFlags.h"
 #include "camera/CameraTuning.h"
 #include "camera/GolfCamera.h"
@@ -24,7 +23,6 @@ class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CoreSetUpOnce();
-        CameraInterim_Reset();
         ClearRoundFlags();
         gGameEffectSettings = GameEffectSettings_t{};
         for (int q = 0; q < 4; ++q) GetGamePlayer(q)->practiceFlags = 0;
@@ -58,7 +56,6 @@ protected:
         CameraController_DeInit();
         CameraTuning_Close();
         gDynamicCamManager = nullptr;
-        CameraInterim_Reset();
         ClearRoundFlags();
         gGameEffectSettings = GameEffectSettings_t{};
         for (int q = 0; q < 4; ++q) GetGamePlayer(q)->practiceFlags = 0;

@@ -51,12 +51,15 @@ inline void SetGolferBone(CamBone_e bone, float x, float y, float z) {
 
 inline void ClearRoundFlags() {
     gg.replaying = 0;
+    gg.cameraFlagByte = 0;
+    gg.options.specialCameraMask = 0;
     GM_SkillZoneTeeFlag() = 0;
     s_eQueueBetweenGameScorecard = 0;
     for (GolferStateStack& s : GolferStateMachine) s.top = -1;
     for (PlayerNumber_t p = 0; p < 4; ++p) {
         gsCharacterSelection[p] = {p, nullptr};
         GetGamePlayer(p)->replayWord = 0;
+        GetGamePlayer(p)->savedPreShotBall = PhysicsBall_t{};
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hud/UIShotSelect.h"
+#include "ai/SitDev.h"
 #include "ai/Expert.h"
 #include "anim/Skeleton.h"
 #include "camera/CamVec.h"
@@ -16,12 +17,14 @@
 #include "character/Character.h"
 #include "createplayer/FECharRenderMgr.h"
 #include "core/Input.h"
+#include "core/Locale.h"
 #include "core/Misc.h"
 #include "core/UNetwork.h"
 #include "course/TerrainGameData.h"
 #include "game/GamePlayer.h"
 #include "golferstate/BreakLine.h"
 #include "graphics/Camera.h"
+#include "hud/UICommentaryPopup.h"
 #include "shot/MaterialTypes.h"
 #include "shot/Physics.h"
 #include "shot/PlaceBall.h"
@@ -802,6 +805,60 @@ TEST_F(DirectorCamTest, FlybyStartsOnItsRouteAndTheRecorderSpeedsPausesAndEases)
     pad = Input_uiMap(static_cast<PadButtons_e>(38), 0);
     GolfCamera_ProcessFlyByCamera(&cc, 0);
     EXPECT_EQ(GolfCamera_FlybyVcr().paused, 0);
+}
+
+// Where commentary is written (language 1), the initial fly-by's popup opens on the step in which the
+// route's fade-in completes, and the route then stands still until the fly-by state lets it go on.
+TEST_F(DirectorCamTest, InLanguageOneTheFlybyOpensItsPopupAsTheFadeInEndsAndHoldsTheRoute) {
+    StaticCam_Init();
+    ASSERT_NE(gStaticCamManager, nullptr);
+    CameraChainLink* first = &gStaticCamManager->m_FlybyLinks[0];
+    CameraChainLink* second = &gStaticCamManager->m_FlybyLinks[1];
+    first->m_pScript = &gStaticCamManager->m_FlybyScripts[0];
+    second->m_pScript = &gStaticCamManager->m_FlybyScripts[1];
+    first->m_pNext = second;
+    first->m_Duration = second->m_Duration = 3.0f;
+    first->m_InterpType = second->m_InterpType = CAMINTERP_CUT;
+    gStaticCamManager->m_pFlybyRouteStart[3] = first;
+    gStaticCamManager->m_FlybyRouteLength[3] = 42.0f;
+    gStaticCamManager->m_bStaticCamsLinked = 1;
+    gGolfCamManager->m_FlyByRoute = 3;
+    const int32_t savedLanguage = currentLanguage;
+    struct Case {
+        const char* what;
+        int32_t language;
+        uint8_t french, asked;
+        bool fadeEnds, held;
+    } cases[] = {
+        {"language 1, asked for, the fade-in ends", 1, 1, 1, true, true},
+        {"the fade-in still running", 1, 1, 1, false, false},
+        {"not asked for by the initial fly-by", 1, 1, 0, true, false},
+        {"spoken commentary", 0, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        UICommentaryPopup::Inst() = UICommentaryPopup{};
+        GolfCamera_InitFlyByCamera(&cc, 0);
+        CameraScriptSettings_t& s = cc.m_Settings;
+        ASSERT_EQ(s.m_pCurLink, first);
+        currentLanguage = c.language;
+        gg.frenchConsole = c.french;
+        gg.languageIsOne = c.asked;
+        sNumDelayedFlyBys = 1;  // the reactions hold a written comment for the fly-by
+        s.m_FadeState = CAMFADE_IN;
+        s.m_FadeDuration = 0.5f;
+        s.m_FadeTime = c.fadeEnds ? 0.6f : 0.0f;
+        GolfCamera_ProcessFlyByCamera(&cc, 0);
+        EXPECT_EQ(cc.m_bFlyByHeld != 0, c.held) << c.what;
+        EXPECT_EQ(UICommentaryPopup::Inst().IsPopupActive(), c.held) << c.what;
+        const float time = s.m_Time;
+        GolfCamera_ProcessFlyByCamera(&cc, 0);
+        EXPECT_EQ(s.m_Time == time, c.held) << c.what << ": the route stands still only while held";
+    }
+    UICommentaryPopup::Inst() = UICommentaryPopup{};
+    currentLanguage = savedLanguage;
+    gg.frenchConsole = gg.languageIsOne = 0;
+    sNumDelayedFlyBys = 0;
+    StaticCam_DeInit();
 }
 
 TEST_F(DirectorCamTest, FlybyYawWrapsAndPitchStaysInItsBand) {

@@ -2,13 +2,17 @@
 // put-back, the occlusion trial, the default swing camera and keeping a point in view.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "anim/SKALib.h"
 #include "camera/CamPlacement.h"
 #include "camera/CameraScript.h"
 #include "camera/CameraTuning.h"
+#include "character/Character.h"
 #include "course/TerrainGameData.h"
 #include "game/GameFlowNeighbours.h"
 #include "shot/MaterialTypes.h"
@@ -228,12 +232,12 @@ TEST_F(PlacementTest, OcclusionTrialChangesNothing) {
     CamScript_Script(&s, &link)->m_Position[1] = 3.0f;  // the working copy exists and is read
     CameraScriptSettings_t before;
     std::memcpy(static_cast<void*>(&before), &s, sizeof s);
-    const CameraInterimWorld world = gCameraInterimWorld;
+    const uint8_t flagByte = gg.cameraFlagByte;
     const CameraScript_t loaded = script;
     EXPECT_FALSE(CameraScript_WillGolferBeOccludedInThisView(0, &link, &s)) << "under the roof, the view is clear";
     EXPECT_EQ(std::memcmp(&before, &s, sizeof s), 0);
     EXPECT_EQ(std::memcmp(&loaded, &script, sizeof script), 0);
-    EXPECT_EQ(world.cameraFlagByte, gCameraInterimWorld.cameraFlagByte);
+    EXPECT_EQ(flagByte, gg.cameraFlagByte);
     CamScript_Script(&s, &link)->m_Position[1] = 30.0f;  // high above: the roof hides the golfer
     EXPECT_TRUE(CameraScript_WillGolferBeOccludedInThisView(0, &link, &s));
 }
@@ -327,6 +331,46 @@ TEST_F(PlacementTest, LookBackCamerasAreSkippedByTheShotsRules) {
         s.m_pCurLink = &link;
         EXPECT_EQ(CamScript_SkipLookBackCam(&s, &candidate, 0), c.skip) << c.what;
     }
+}
+
+// The animation manager's flag of the golfer's skeleton kind skips every look-back camera, a putt's too;
+// another kind's flag, or no golfer, leaves the shot's rules to decide.
+TEST_F(PlacementTest, TheAnimationManagersFlagOfTheGolfersKindSkipsLookBackCameras) {
+    Course course;
+    CoreShotInfo_t* shot = Shot();
+    shot->club = 25;
+    shot->controller = PlayerCtrl_t(0);
+    shot->ball = PhysicsBall_t{};
+    gGameEffectSettings = GameEffectSettings_t{};
+    CameraScript_t candidate = {};
+    candidate.m_LookTracking = 3;
+    s = CameraScriptSettings_t{};
+    std::unique_ptr<SKALibAnimationManager> own;
+    if (!SKALibAnimationManager::GetSingletonPtr()) own = std::make_unique<SKALibAnimationManager>();
+    SKALibAnimationManager& anims = *SKALibAnimationManager::GetSingletonPtr();
+    const auto saved = std::to_array(anims.genderOverride);
+    TCharacter golfer{};
+    golfer.gender = 1;
+    TCharacter* const savedCharacter = GetGamePlayer(0)->character;
+    GetGamePlayer(0)->character = &golfer;
+    struct Case {
+        const char* what;
+        int flagged;  // the kind whose flag is set, -1 none
+        bool withGolfer;
+        bool skip;
+    } cases[] = {
+        {"no flag: a putt keeps its look-back camera", -1, true, false},
+        {"the golfer's kind flagged", 1, true, true},
+        {"another kind flagged", 0, true, false},
+        {"flagged, but no golfer", 1, false, false},
+    };
+    for (const Case& c : cases) {
+        for (int k = 0; k < 3; ++k) anims.genderOverride[k] = k == c.flagged ? 1 : 0;
+        GetGamePlayer(0)->character = c.withGolfer ? &golfer : nullptr;
+        EXPECT_EQ(CamScript_SkipLookBackCam(&s, &candidate, 0), c.skip) << c.what;
+    }
+    for (int k = 0; k < 3; ++k) anims.genderOverride[k] = saved[k];
+    GetGamePlayer(0)->character = savedCharacter;
 }
 
 }  // namespace

@@ -156,7 +156,6 @@ TEST_F(ShotCamTest, SpecialSwingOnlyForStrongCleanFullShots) {
          false},
     };
     for (const Case& c : cases) {
-        CameraInterim_Reset();
         ClearRoundFlags();
         gg.demo = 0;
         GLOBALS_SetOptionFlag(OPTION_BIG_HIT_CAMERAS, 1);
@@ -173,7 +172,7 @@ TEST_F(ShotCamTest, SpecialSwingOnlyForStrongCleanFullShots) {
             EXPECT_GE(cc.m_SpecialSwing, 1) << c.what;
             EXPECT_LE(cc.m_SpecialSwing, 20) << c.what;
             EXPECT_NE(cc.m_SpecialSwing, 1) << c.what << ": never the player's last kind";
-            EXPECT_NE(CamInterim_SpecialCameraMask() & 0x10u, 0u) << c.what;
+            EXPECT_NE(gg.options.specialCameraMask & 0x10u, 0u) << c.what;
             EXPECT_EQ(gSpecialShot, 1) << c.what << ": the special swing's sounds started";
         } else {
             EXPECT_EQ(cc.m_SpecialSwing, 0) << c.what;
@@ -182,32 +181,41 @@ TEST_F(ShotCamTest, SpecialSwingOnlyForStrongCleanFullShots) {
     }
     gg.demo = 0;
     // Power exactly 1.0 qualifies but falls in no band: the kind stays as it was.
-    CameraInterim_Reset();
     GLOBALS_SetOptionFlag(OPTION_BIG_HIT_CAMERAS, 1);
     Shot()->club = 1;
     GetGamePlayer(0)->swing.strengthBeforeAttributes = 1.0f;
     cc.m_SpecialSwing = static_cast<CameraSpecialSwings_t>(5);
     GolfCamera_ChooseSpecialSwing(&cc, 0);
     EXPECT_EQ(cc.m_SpecialSwing, 5);
-    EXPECT_NE(CamInterim_SpecialCameraMask() & 0x10u, 0u);
+    EXPECT_NE(gg.options.specialCameraMask & 0x10u, 0u);
+    // The mask is the saved options' word at 0x8c: bit 4 goes to the settings file with the other bits and
+    // comes back with them, so it outlasts the round.
+    gg.options.specialCameraMask |= 1u << 21;
+    uint8_t image[kGameOptionsSize] = {};
+    GAME_OPTIONS_Serialise(gg.options, image);
+    EXPECT_EQ(image[0x8c + 1], 0x20) << "bit 21, big-endian";
+    EXPECT_EQ(image[0x8c + 3], 0x10) << "bit 4";
+    GAME_OPTIONS_t loaded{};
+    GAME_OPTIONS_Deserialise(&loaded, image);
+    EXPECT_EQ(loaded.specialCameraMask, gg.options.specialCameraMask);
 }
 
 TEST_F(ShotCamTest, NextSpecialSwingNeverRepeatsWhileAnotherIsAllowed) {
     gGolfCamManager->m_LastSpecialSwing[0] = 3;
     // Every kind masked but the last one: the last one again.
-    CamInterim_SetSpecialCameraMask(0x1FFFFEu & ~(1u << 3));
+    gg.options.specialCameraMask = 0x1FFFFEu & ~(1u << 3);
     EXPECT_EQ(GolfCamera_GetNextSpecialSwing(0, 100.0f), 3);
     // That one masked too: none, and none is remembered.
-    CamInterim_SetSpecialCameraMask(0x1FFFFEu);
+    gg.options.specialCameraMask = 0x1FFFFEu;
     EXPECT_EQ(GolfCamera_GetNextSpecialSwing(0, 100.0f), 0);
     EXPECT_EQ(gGolfCamManager->m_LastSpecialSwing[0], 0);
     // A draw at or above the chance gives none and forgets nothing.
-    CamInterim_SetSpecialCameraMask(0);
+    gg.options.specialCameraMask = 0;
     gGolfCamManager->m_LastSpecialSwing[0] = 7;
     EXPECT_EQ(GolfCamera_GetNextSpecialSwing(0, 0.0f), 0);
     EXPECT_EQ(gGolfCamManager->m_LastSpecialSwing[0], 7);
     // With bit 4 set (as every qualifying shot leaves it) the heartbeat kind is never drawn.
-    CamInterim_SetSpecialCameraMask(1u << 4);
+    gg.options.specialCameraMask = 1u << 4;
     for (int i = 0; i < 200; ++i) {
         const int32_t kind = GolfCamera_GetNextSpecialSwing(0, 100.0f);
         ASSERT_NE(kind, 4);
@@ -215,7 +223,7 @@ TEST_F(ShotCamTest, NextSpecialSwingNeverRepeatsWhileAnotherIsAllowed) {
     }
     // Kind 0 is allowed only with the whole mask clear; special cameras off allow nothing.
     EXPECT_FALSE(GolfCamera_AllowSpecialCameraType(0));
-    CamInterim_SetSpecialCameraMask(0);
+    gg.options.specialCameraMask = 0;
     EXPECT_TRUE(GolfCamera_AllowSpecialCameraType(0));
     EXPECT_TRUE(GolfCamera_AllowSpecialCameraType(21));
 }
@@ -768,6 +776,34 @@ TEST_F(FlightTest, FlightInitRecordsTheSwingCameraAndReleasesHeldBlends) {
     cc.m_pSequence = nullptr;
     GolfCamera_InitBallFlightCamera(&cc, 0);
     EXPECT_FLOAT_EQ(cc.m_ScratchLink.m_Param, 1.0f);
+}
+
+// A replay measures its flight by the outcome it keeps (the player's saved ball, at rest where the shot
+// ended): no expected landing point is worked out then; the live shot, or a kept ball still moving, works
+// one out along the aim.
+TEST_F(FlightTest, AReplayFramesItsFlightByTheKeptOutcomeBall) {
+    struct Case {
+        const char* what;
+        uint8_t replaying;
+        int32_t keptMotion;
+        bool estimated;
+    } cases[] = {
+        {"a replay with its outcome at rest", 1, 0, false},
+        {"a replay whose kept ball moves", 1, 1, true},
+        {"the live shot", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        gg.replaying = c.replaying;
+        PhysicsBall_t& kept = GetGamePlayer(0)->savedPreShotBall;
+        kept = PhysicsBall_t{};
+        kept.motionState = c.keptMotion;
+        kept.position[2] = 140.0f;
+        kept.currentMaterial = -1;
+        for (float& v : cc.m_Settings.m_LandingEstimate) v = -7.0f;
+        GolfCamera_InitBallFlightCamera(&cc, 0);
+        EXPECT_EQ(cc.m_Settings.m_LandingEstimate[0] != -7.0f, c.estimated) << c.what;
+    }
+    gg.replaying = 0;
 }
 
 // ---- the post-shot camera -------------------------------------------------------------------------------

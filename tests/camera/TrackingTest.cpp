@@ -183,14 +183,14 @@ TEST_F(TrackingTest, RelativeBandsFollowTheAddressHeightAndSetTheFlagByte) {
         script.m_MaxHeight = c.maxH;
         s.m_pCurCopyLink = nullptr;
         Shot()->startPosition[1] = c.address;
-        gCameraInterimWorld.cameraFlagByte = 7;
+        gg.cameraFlagByte = 7;
         float low[4] = {0.0f, -3.0f, 0.0f, 1.0f}, high[4] = {0.0f, 50.0f, 0.0f, 1.0f};
         DynamicCam_ApplyMinMaxHeight(low, &link, 0, &s, low);
         DynamicCam_ApplyMinMaxHeight(high, &link, 0, &s, high);
         EXPECT_NEAR(low[1], c.wantLow, 1e-5f) << int(c.state) << " " << c.address;
         EXPECT_LT(high[1], c.wantHigh);
         EXPECT_GT(high[1], c.wantHigh - 0.1f);
-        EXPECT_EQ(gCameraInterimWorld.cameraFlagByte, c.flag) << int(c.state);
+        EXPECT_EQ(gg.cameraFlagByte, c.flag) << int(c.state);
     }
 }
 

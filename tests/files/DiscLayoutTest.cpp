@@ -11,7 +11,6 @@
 #include "frontend/SwapDisc.h"
 #include "game/GOentry.h"
 #include "game/GameState.h"
-#include "modes/ArcadeModesInterim.h"
 #include "platform/dvd/DVD.h"
 #include "tests/files/FilesSetup.h"
 #include "tests/support/DiagCapture.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "camera/CameraInterim.h"
 #include "game/GameCoreLinks.h"
 #include "core/GLOBALS.h"
 #include "game/GameNeighbours.h"
@@ -70,7 +69,6 @@ protected:
     static void ResetNeighbours() {
         for (PlayerNumber_t p = 0; p < 4; ++p) GOLFERSTATE_Set(0, p);
         SetNumPlayers(1);
-        CameraInterim_Reset();
     }
     // The current game mode and the player manager's count of players, as the game core reads them.
     static void SetModeType(int32_t type) { ASSERT_TRUE(GameMgr()->CreateGameMode(type)) << type; }

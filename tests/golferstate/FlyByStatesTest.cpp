@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "ai/Event.h"
+#include "ai/SitDev.h"
+#include "core/Locale.h"
 #include "golferstate/GolferStatesFlyBy.h"
+#include "hud/UICommentaryPopup.h"
 #include "shot/Physics.h"
 #include "shot/PlaceBall.h"
 #include "tests/golferstate/ShotRoadFixture.h"
@@ -108,6 +111,50 @@ TEST_F(FlyByStatesTest, TheOpeningFlyByTurnsTheOtherViewOffAndGivesItTheFlyBysFa
     mine.bActive = wasOn[0];
     other.bActive = wasOn[1];
     other.eActivePlayer = 0;
+}
+
+// In language 1 both fly-bys wait for their written commentary through the view camera's popup byte (which
+// also holds the route): the byte stays while the popup is up and clears when it closes, and the fly-by
+// flies on.
+TEST_F(FlyByStatesTest, InLanguageOneTheFlyBysWaitForTheirPopupThroughTheViewCamerasByte) {
+    const int32_t savedLanguage = currentLanguage;
+    currentLanguage = 1;
+    CameraController_t& cc = gViewControllers[0].sCameraController;
+    UICommentaryPopup& popup = UICommentaryPopup::Inst();
+
+    // The opening fly-by: its camera opened the popup and holds the route.
+    GOLFERSTATE_Push(GSTATE_INITIAL_FLY_BY, 0);
+    FlyingRoute();
+    popup.active = 1;
+    cc.m_bFlyByHeld = 1;
+    Frame(3);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_INITIAL_FLY_BY);
+    EXPECT_EQ(cc.m_bFlyByHeld, 1) << "held while the popup is up";
+    popup.active = 0;
+    Frame();
+    EXPECT_EQ(cc.m_bFlyByHeld, 0) << "the route goes on once the popup has closed";
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_INITIAL_FLY_BY);
+
+    // The mid-hole fly-by opens the popup itself, marking the camera's byte.
+    GOLFERSTATE_Set(GSTATE_WAIT, 0);
+    GOLFERSTATE_Push(GSTATE_MID_HOLE_FLY_BY, 0);
+    FlyingRoute();
+    cc.m_bFlyByHeld = 0;
+    showLOCpopup = 1;
+    sNumDelayedFlyBys = 1;
+    Frame();
+    EXPECT_TRUE(popup.IsPopupActive());
+    EXPECT_EQ(cc.m_bFlyByHeld, 1);
+    EXPECT_EQ(showLOCpopup, 0) << "shown once";
+    Frame(2);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_MID_HOLE_FLY_BY);
+    popup.HideCommentaryPopup();
+    Frame();
+    EXPECT_EQ(cc.m_bFlyByHeld, 0);
+
+    UICommentaryPopup::Inst() = UICommentaryPopup{};
+    sNumDelayedFlyBys = 0;
+    currentLanguage = savedLanguage;
 }
 
 TEST_F(FlyByStatesTest, WithFlyBysOffBothFlyBysPopOnTheirFirstUpdate) {

@@ -476,14 +476,22 @@ TEST_F(ShotRoadTest, ButtonEightySevenTogglesPracticeAtAddress) {
 
 TEST_F(ShotRoadTest, FastMotionInFlightStartsAndEndsWithItsEventsAndLeavingSimulateEndsIt) {
     GOLFERSTATE_Set(GSTATE_SWING, 0);
+    GetGamePlayer(0)->shotFlagWord = 0;
     GOLFERSTATE_Switch(GSTATE_SIMULATE, 0);
+    EXPECT_EQ(GetGamePlayer(0)->shotFlagWord & kShotFlagUnderWay, kShotFlagUnderWay)
+        << "the shot is under way";
     practiceDelayCounter = 1000;
-    gGameEffectSettings.slowMoOn = 1;
+    gGameEffectSettings.halfRateOn = 1;  // a camera script's slow motion
+    gGameEffectSettings.slowMoOn = 1;    // super slow motion is not the speed buttons' to end
     Buttons({}, {21});
     Frame();
     EXPECT_EQ(gGameEffectSettings.fastballOn, 1);
     EXPECT_EQ(CountEvents(EVENTID_FastMotionStart), 1);
     EXPECT_EQ(CountEvents(EVENTID_SlowMotionEnd), 1);  // a slow motion gives way
+    EXPECT_EQ(gGameEffectSettings.halfRateOn, 0);
+    EXPECT_EQ(gGameEffectSettings.slowMoOn, 1);
+    EXPECT_EQ(gGameEffectSettings.timeRateMode, 2);
+    gGameEffectSettings.slowMoOn = 0;
     Frame();
     EXPECT_EQ(CountEvents(EVENTID_FastMotionStart), 1);
     Buttons({});
@@ -502,6 +510,7 @@ TEST_F(ShotRoadTest, FastMotionInFlightStartsAndEndsWithItsEventsAndLeavingSimul
     GOLFERSTATE_Switch(GSTATE_SWING, 0);
     EXPECT_EQ(gGameEffectSettings.fastballOn, 0);
     EXPECT_EQ(CountEvents(EVENTID_FastMotionEnd), 2);
+    EXPECT_EQ(GetGamePlayer(0)->shotFlagWord & kShotFlagUnderWay, 0u) << "no longer under way";
 }
 
 }  // namespace

@@ -125,8 +125,9 @@ TEST_F(GameEffects, AtHalfRateTheBallMovesOnEverySecondFrame) {
     EXPECT_EQ(GameEffects_BallUpdatesThisFrame(0), 1) << "one step outside the ball's flight";
 }
 
-// The comic (three-screen) camera: its freeze byte stops game time; running without it, the cut-away's
-// fast ball and a moment's half rate do not apply. Its record is read only while the camera is on.
+// The comic (three-screen) camera: its freeze byte stops game time; running without it, time runs at 0.75
+// and the cut-away's fast ball and a moment's half rate do not apply. Its record is read only while the
+// camera is on.
 TEST_F(GameEffects, TheComicCameraFreezesTimeOrKeepsItFromTheOtherRates) {
     static GolfCamManager_t director{};
     ComicCamMgr_t comic{0, 1};
@@ -143,7 +144,12 @@ TEST_F(GameEffects, TheComicCameraFreezesTimeOrKeepsItFromTheOtherRates) {
     director.m_b3ScreenCam = 1;
     EXPECT_EQ(GameEffects_AdjustTimeRate(Frames(2.0f)), 0.0f) << "frozen";
     comic.m_bFreeze = 0;
-    EXPECT_NEAR(GameEffects_AdjustTimeRate(Frames(2.0f)), Frames(2.0f), 1e-6f) << "no half rate under the camera";
+    EXPECT_NEAR(GameEffects_AdjustTimeRate(Frames(2.0f)), Frames(1.5f), 1e-6f) << "0.75, no half rate";
+    gGameEffectSettings.slowMoOn = 1;
+    gGameEffectSettings.slowMoRate = 0.5f;
+    EXPECT_NEAR(GameEffects_AdjustTimeRate(Frames(2.0f)), Frames(0.75f), 1e-6f)
+        << "super slow motion still applies";
+    gGameEffectSettings.slowMoOn = 0;
     EXPECT_EQ(gGameEffectSettings.frameCounter, 1) << "the half-rate count stands still";
     gComicCamMgr = nullptr;
     EXPECT_NEAR(GameEffects_AdjustTimeRate(Frames(2.0f)), Frames(1.0f), 1e-6f) << "no record outside a round";

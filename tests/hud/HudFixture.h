@@ -20,7 +20,6 @@
 #include "hud/UIHud.h"
 #include "hud/UILowImpactMessages.h"
 #include "hud/UISecondAnalogStick.h"
-#include "modes/ArcadeModesInterim.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
 #include "ui/UIPopupDef.h"
 #include "ui/ZifThreadManager.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/Locale.h"
-#include "modes/ModesInterim.h"
+#include "frontend/FE_Options.h"
 #include "ui/UIHelpers.h"
 #include "ui/UIModule.h"
 #include "hud/GUI.h"

@@ -11,7 +11,6 @@
 #include "course/Weather.h"
 #include "game/GameFlowNeighbours.h"
 #include "golferstate/Replay.h"
-#include "modes/ArcadeModesInterim.h"
 #include "savegame/MemCardDialogs.h"
 #include "tests/modes/ModesFixture.h"
 
@@ -21,7 +20,6 @@ class CoachedModesTest : public ModesTest {
 protected:
     void SetUp() override {
         ModesTest::SetUp();
-        ArcadeInterim_Reset();
         ClosePopup();
         LoadPlainCourses(1);
         game().SetCurrentCourse(0);
@@ -36,7 +34,6 @@ protected:
         GameModeSkillz18::m_bReplayingFromSave = 0;
         GameModeSkillz18::m_ringScale = 1.0f;
         WE_gWeatherMgr.bIntensityFixedByReplay = 0;
-        ArcadeInterim_Reset();
         GMDriverMgr()->CreateGameModeDriver(GM_DRIVER_NONE);
         trainingEventModeDriver.Reset();
         ModesTest::TearDown();

@@ -12,7 +12,7 @@
 #include "career/GolferBonus.h"
 #include "course/TerrainGameData.h"
 #include "game/CourseList.h"
-#include "modes/ArcadeModesInterim.h"
+#include "hud/UILowImpactMessages.h"
 #include "tests/modes/ModesFixture.h"
 #include "tools/writers/HoopWriter.h"
 
@@ -24,7 +24,6 @@ class HoopsTest : public ModesTest {
 protected:
     void SetUp() override {
         ModesTest::SetUp();
-        ArcadeInterim_Reset();
         LoadPlainCourses(1);
         game().SetCurrentCourse(0);
         Use(13, 1);
@@ -36,7 +35,6 @@ protected:
         GameModeSkillz18::ClearTargets();
         GameModeSkillz18::m_ringScale = 1.0f;
         GameModeSkillz18::m_currentShotNumber = 0;
-        ArcadeInterim_Reset();
         ModesTest::TearDown();
     }
 
@@ -202,6 +200,35 @@ TEST_F(HoopsTest, AShotScoresItsRingsDoubledForTwoOrMore) {
     EXPECT_EQ(gUILowImpactMessages.mLineCount, 5);
     const std::string last = gUILowImpactMessages.mLines[4];
     EXPECT_EQ(last.substr(last.size() - 3), " 20") << last;
+    gUILowImpactMessages.mLineCount = 0;
+}
+
+// A ring passed while the shot is under way (the player's shot flag) is announced only while the camera
+// rides with the ball (the camera flag byte); a pass with the flag clear is always announced.
+TEST_F(HoopsTest, ARingPassedInFlightIsAnnouncedOnlyUnderARidingCamera) {
+    struct Case {
+        const char* what;
+        uint32_t shotFlags;
+        uint8_t cameraFlag;
+        int32_t lines;
+    } cases[] = {
+        {"under way, a camera that stays behind", kShotFlagUnderWay, 0, 0},
+        {"under way, a camera riding with the ball", kShotFlagUnderWay, 1, 1},
+        {"not under way", 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        GameModeSkillz18::ClearTargets();
+        Register(Ring(1, 2, 0.0f, 5.0f, 0.0f));
+        gUILowImpactMessages.mLineCount = 0;
+        StartShot(0);
+        P(0).shotFlagWord = c.shotFlags;
+        gg.cameraFlagByte = c.cameraFlag;
+        Fly(0.0f, 5.0f, -1.0f, 1.0f);
+        EXPECT_EQ(GameModeSkillz18::m_targets[0].passed, 1) << c.what << ": the ring scores either way";
+        EXPECT_EQ(gUILowImpactMessages.mLineCount, c.lines) << c.what;
+    }
+    P(0).shotFlagWord = 0;
+    gg.cameraFlagByte = 0;
     gUILowImpactMessages.mLineCount = 0;
 }
 

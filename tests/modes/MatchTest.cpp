@@ -2,7 +2,6 @@
 // playoffs, the wager and winnings, high-pressure moments, the elimination lineups and the club exchange.
 #include <cstring>
 
-#include "camera/CameraInterim.h"
 #include "game/GameFlowNeighbours.h"
 #include "hud/GUI.h"
 #include "tests/support/GuiQueue.h"
@@ -16,14 +15,12 @@ class MatchTest : public ModesTest {
 protected:
     void SetUp() override {
         ModesTest::SetUp();
-        gMatchInterim = MatchInterimState{};
         s_ElimLineupManager.ResetLineup();
         tiedQue = 0;
         gGameEffectSettings = GameEffectSettings_t{};
     }
     void TearDown() override {
         s_ElimLineupManager.ResetLineup();
-        gMatchInterim = MatchInterimState{};
         ModesTest::TearDown();
     }
     void Won(PlayerNumber_t p, int32_t holes) { P(p).hole.gameScore = holes; }
@@ -234,11 +231,11 @@ TEST_F(MatchTest, HighPressureKindsAndWhetherTheMomentSucceeded) {
     matchmode.TriggerHighPressureMoment(0);
     EXPECT_EQ(matchmode.IsHighPressureMoment(), 0);
     game().mulliganType = 0;
-    CamInterim_SetSpecialCameraMask(1u << 21);  // the special camera of the moment is switched off
+    gg.options.specialCameraMask = 1u << 21;  // the special camera of the moment is switched off
     matchmode.SetHighPressureMoment(1);
     matchmode.TriggerHighPressureMoment(0);
     EXPECT_EQ(matchmode.IsHighPressureMoment(), 1) << "nothing happens without the camera";
-    CamInterim_SetSpecialCameraMask(0);
+    gg.options.specialCameraMask = 0;
     gg.options.optionFlags &= ~(1u << 21);
 
     // Judging: the lowest set bit of 0-27 is the kind.

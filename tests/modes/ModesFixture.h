@@ -12,7 +12,6 @@
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"
 #include "modes/GameModes.h"
-#include "modes/ModesInterim.h"
 #include "tests/support/EarningsLog.h"
 #include "platform/base/Endian.h"
 #include "tests/gamecore/GameCoreFixture.h"

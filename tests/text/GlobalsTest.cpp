@@ -142,7 +142,7 @@ TEST_F(GlobalsTest, OptionsImageHasTheFieldsAtTheirOffsets) {
     o.soundtrack[2][22] = 0xA2;
     o.soundtrackContextOn[2] = 0xB2;
     o.shotClockSeconds = 30;
-    o.flags2 = 0xC0C1C2C3;
+    o.specialCameraMask = 0xC0C1C2C3;
     o.metric = 1;
     o.optionFlags = 0x39181E99;
     o.quickPlay[0] = 0xD0;

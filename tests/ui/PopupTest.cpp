@@ -25,7 +25,6 @@
 #include "graphics/LLDisp_Gc.h"
 #include "hud/GUI.h"
 #include "hud/UIHud.h"
-#include "modes/ArcadeModesInterim.h"
 #include "platform/host/Clock.h"
 #include "platform/host/InputScript.h"
 #include "platform/wpad/WPAD.h"
@@ -122,7 +121,6 @@ protected:
         gUIShotSelect.mState = ZifScreenSubscriber::kClosed;
         GUI_ResetRemovedControllers();
         gg.pauseWord = 0;
-        ArcadeInterim_Reset();
         GUI_GamePaused = 0;
         caddieTipUp = 0;
         gIsReactiveKorvoProofingMessageUp = 0;

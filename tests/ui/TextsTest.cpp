@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "camera/CameraInterim.h"
 #include "core/GLOBALS.h"
 #include "core/Locale.h"
 #include "game/GamePlayer.h"
@@ -114,7 +113,7 @@ protected:
         savedLanguage_ = currentLanguage;
         savedMetric_ = gg.options.metric;
         Locale_Reset();
-        gCameraInterimWorld.cameraFlagByte = 0;
+        gg.cameraFlagByte = 0;
     }
     // Installing a language releases the tables kept for the others, so each switch keeps all four again.
     static void Language(int language) {
@@ -125,7 +124,7 @@ protected:
         Locale_Reset();
         currentLanguage = savedLanguage_;
         gg.options.metric = savedMetric_;
-        gCameraInterimWorld.cameraFlagByte = 0;
+        gg.cameraFlagByte = 0;
         ZifRuntimeTest::TearDown();
     }
     static std::string Pin(float yards, int32_t lie) {
@@ -210,9 +209,9 @@ TEST_F(DistanceTexts, ShotLengthsByShotKindUnitsAndLanguage) {
         shot.shotType = c.kind;
         EXPECT_EQ(Hit(c.yards), c.text) << c.language << " " << c.yards << " kind " << c.kind;
     }
-    gCameraInterimWorld.cameraFlagByte = 1;
+    gg.cameraFlagByte = 1;
     EXPECT_EQ(Hit(150.0f), "") << "empty while the dynamic camera's flag is on";
-    gCameraInterimWorld.cameraFlagByte = 0;
+    gg.cameraFlagByte = 0;
     const std::string shown = Hit(150.0f);
     EXPECT_NE(shown, "");
     gg.hideDistance = 1;
