@@ -583,16 +583,22 @@ const char* UIMenuToggle::ValueText(const char* labelKey, int32_t value, int32_t
     // Options whose values the string table names, by the option's label key.
     struct Named {
         const char* labelKey;
-        const char* values[4];
+        const char* values[5];
+        int32_t count;
     };
+    // The difficulty masters' four levels are their tables' columns; the fifth is the custom level a
+    // changed detail leaves them at.
     static const Named kNamed[] = {
         {"UI_SwingStyle",
-         {"UI_SitDownSwing", "UI_StandUpSwing_RH", "UI_StandUpSwing_LH", "UI_NunChuckSwing"}},
-        {"UI_SwingDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_NunChuckSwing"}},
+         {"UI_SitDownSwing", "UI_StandUpSwing_RH", "UI_StandUpSwing_LH", "UI_NunChuckSwing", nullptr}, 4},
+        {"UI_SwingDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_NunChuckSwing", nullptr}, 4},
+        {"UI_GlobDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert", "UI_DiffCustom"}, 5},
+        {"UI_EnviroDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert", "UI_DiffCustom"}, 5},
+        {"UI_AIDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert", "UI_DiffCustom"}, 5},
     };
     if (labelKey != nullptr && value >= 0) {
         for (const Named& n : kNamed)
-            if (std::strcmp(n.labelKey, labelKey) == 0 && value < 4) return Locale_GetString(n.values[value]);
+            if (std::strcmp(n.labelKey, labelKey) == 0 && value < n.count) return Locale_GetString(n.values[value]);
         // A count of golfers is shown from 1.
         if (std::strcmp(labelKey, "UI_NmGlf") == 0) {
             std::snprintf(buffer, size, "%d", static_cast<int>(value + 1));
