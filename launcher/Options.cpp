@@ -18,7 +18,7 @@ int ParseLaunchOptions(int argc, char** argv, LaunchOptions& o) {
     app.add_option("--input", o.input, "Scripted controller input file")->check(CLI::ExistingFile);
     app.add_option("--dump-fields", o.dumpFields, "Write every shown field as DIR/field-NNNNNN.png, numbered from 1");
     app.add_option("--audio-out", o.audioOut, "Write the mixed sound to a WAV file");
-    app.add_option("--language", o.language, "Console language setting (0 to 6)")->check(CLI::Range(0, 6));
+    app.add_option("--language", o.language, "Console language setting (0 to 6; 3 French, others English)")->check(CLI::Range(0, 6));
     app.add_flag("--widescreen", o.widescreen, "Console aspect ratio 16:9");
     app.add_flag("--fullscreen", o.fullscreen, "Start the window in fullscreen (F11 or Alt+Enter toggles)");
     app.add_option("--tv-format", o.tvFormat, "Video format")

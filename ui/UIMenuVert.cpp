@@ -6,6 +6,9 @@
 
 #include "audio/Gaud.h"
 #include "customise/UIFaceMold.h"
+#include "frontend/FE_Options.h"
+#include "frontend/UIEventInfo.h"
+#include "game/CourseTable.h"
 #include "core/Locale.h"
 #include "platform/base/Diag.h"
 #include "ui/UI_ComponentManager.h"
@@ -502,26 +505,106 @@ void UIMenuToggle::Hide() {
     HideMenuAssets();
 }
 
+namespace {
+
+// The name of a game mode as the main menu and the challenge list name it.
+const char* GameModeKey(int32_t mode) {
+    switch (mode) {
+        case 0: return "UI_MM_Stroke";
+        case 1: return "UI_MM_Match";
+        case 2: return "UI_MM_Skins";
+        case 13: return "UI_MM_Skills18";
+        case 17:
+        case 33: return "UI_MM_OneBall";
+        case 18: return "UI_MM_Stableford";
+        case 19: return "UI_bestBall";
+        case 20: return "UI_fourBall";
+        case 21: return "UI_AltSht";
+        case 25: return "UI_BattleG";
+        case 30: return "UI_greensome";
+        case 31: return "UI_bloodsome";
+        default: return nullptr;
+    }
+}
+
+// The quick-play rows store an index into the play-now lists: the game mode, golfer, course, holes, tees or
+// pins that index stands for. None for another row or an index outside its list.
+const char* PlayNowValueText(const char* labelKey, int32_t value, char* buffer, size_t size) {
+    struct ModeRow {
+        const char* labelKey;
+        const int32_t* modes;
+        int32_t count;
+    };
+    static const ModeRow kModeRows[] = {
+        {"UI_glf1", gPlayNowGameModes1plr, 3},
+        {"UI_glf2", gPlayNowGameModes2plr, 7},
+        {"UI_glf3", gPlayNowGameModes3plr, 5},
+        {"UI_glf4", gPlayNowGameModes4plr, 11},
+    };
+    for (const ModeRow& r : kModeRows)
+        if (std::strcmp(labelKey, r.labelKey) == 0) {
+            const char* key = value < r.count ? GameModeKey(r.modes[value]) : nullptr;
+            return key != nullptr ? Locale_GetString(key) : nullptr;
+        }
+    if (std::strcmp(labelKey, "UI_UnlkGlf") == 0) {
+        constexpr int32_t kGolfers = sizeof gPlayNowGolferList / sizeof gPlayNowGolferList[0];
+        if (value >= kGolfers || size == 0) return nullptr;
+        buffer[0] = 0;
+        GetGolferName(gPlayNowGolferList[value], buffer, static_cast<uint32_t>(size));
+        return buffer[0] != 0 ? buffer : nullptr;
+    }
+    if (std::strcmp(labelKey, "UI_Course") == 0) {
+        constexpr int32_t kCourses = sizeof gPlayNowCourses / sizeof gPlayNowCourses[0];
+        if (value >= kCourses) return nullptr;
+        const int32_t course = CourseTable::getCourseIndex(gPlayNowCourses[value]);
+        const char* name = course >= 0 ? CourseTable::getCourseLongName(course) : nullptr;
+        return name != nullptr && name[0] != 0 ? name : nullptr;
+    }
+    // The hole selection stores the index plus 1: all eighteen, the front nine, the back nine.
+    if (std::strcmp(labelKey, "UI_HoleSelects") == 0)
+        return value < 3 ? Locale_GetString(UIEventInfo::HolesKey(value + 1)) : nullptr;
+    // The tees' indices stand for the tee colours 2, 1 and 0.
+    if (std::strcmp(labelKey, "UI_TSlcts") == 0) {
+        static const char* const kTees[3] = {"UI_TeeColor2", "UI_TeeColor1", "UI_TeeColor0"};
+        return value < 3 ? Locale_GetString(kTees[value]) : nullptr;
+    }
+    // Pin positions have no names: they are counted from 1.
+    if (std::strcmp(labelKey, "UI_PinSlcts") == 0) {
+        std::snprintf(buffer, size, "%d", static_cast<int>(value + 1));
+        return buffer;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 const char* UIMenuToggle::ValueText(const char* labelKey, int32_t value, int32_t optionCount, char* buffer,
                                     size_t size) {
     // Options whose values the string table names, by the option's label key.
     struct Named {
         const char* labelKey;
-        const char* values[4];
+        const char* values[5];
+        int32_t count;
     };
+    // The difficulty masters' four levels are their tables' columns; the fifth is the custom level a
+    // changed detail leaves them at.
     static const Named kNamed[] = {
         {"UI_SwingStyle",
-         {"UI_SitDownSwing", "UI_StandUpSwing_RH", "UI_StandUpSwing_LH", "UI_NunChuckSwing"}},
-        {"UI_SwingDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_NunChuckSwing"}},
+         {"UI_SitDownSwing", "UI_StandUpSwing_RH", "UI_StandUpSwing_LH", "UI_NunChuckSwing", nullptr}, 4},
+        {"UI_SwingDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_NunChuckSwing", nullptr}, 4},
+        {"UI_GlobDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert", "UI_DiffCustom"}, 5},
+        {"UI_EnviroDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert", "UI_DiffCustom"}, 5},
+        {"UI_AIDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert", "UI_DiffCustom"}, 5},
     };
     if (labelKey != nullptr && value >= 0) {
         for (const Named& n : kNamed)
-            if (std::strcmp(n.labelKey, labelKey) == 0 && value < 4) return Locale_GetString(n.values[value]);
+            if (std::strcmp(n.labelKey, labelKey) == 0 && value < n.count) return Locale_GetString(n.values[value]);
         // A count of golfers is shown from 1.
         if (std::strcmp(labelKey, "UI_NmGlf") == 0) {
             std::snprintf(buffer, size, "%d", static_cast<int>(value + 1));
             return buffer;
         }
+        if (const char* text = PlayNowValueText(labelKey, value, buffer, size)) return text;
     }
     // A switch reads no or yes.
     if (optionCount == 2 && (value == 0 || value == 1))
@@ -544,6 +627,6 @@ void UIMenuToggle::NotifySetText_func(IZifSubscriber*) {
         const auto* rows = reinterpret_cast<const UIOptionRow*>(l.items);
         if (rows != nullptr && e.index >= 0 && e.index < l.count) labelKey = rows[e.index].labelKey.get();
     }
-    char number[16];
-    ZifSetInternalVariable("iTglMenu.ct", ValueText(labelKey, e.value, e.optionCount, number, sizeof number));
+    char text[64];
+    ZifSetInternalVariable("iTglMenu.ct", ValueText(labelKey, e.value, e.optionCount, text, sizeof text));
 }

@@ -399,7 +399,10 @@ void UIVirtualKeyboard::PlaceCaret() {
     std::memcpy(cut, mText.c_str(), static_cast<size_t>(at));
     cut[at] = 0;
     int32_t width = 0, height = 0, lines = 0;
-    if (ZifFontFusion* fonts = GetFontFusion()) fonts->MeasureTextSize("ikbrd.tb", cut, width, height, lines);
+    ZifFontFusion* fonts = GetFontFusion();
+    // No text field to measure in: the keyboard's movie is not loaded yet (the caret is first placed as
+    // the keyboard opens, before its movie plays). The movie places the caret at the text's start itself.
+    if (fonts != nullptr && fonts->MeasureTextSize("ikbrd.tb", cut, width, height, lines) == 0) return;
     ZifSetInternalVariable("ikbrd.crs._x", x + static_cast<float>(width) - 4.0f);
 }
 

@@ -50,3 +50,14 @@ at 120; stop game-options
 at 10; press minus
 at 100; stop options-after-back
 
+at 10; press down; at 30; press a   # sound options
+at 120; stop sound-options
+at 10; press minus
+at 100; press down; at 30; press a  # difficulty
+at 120; stop difficulty-options
+at 10; press minus
+for _k in 1 2 3 4 5 6; do at 30; press down; done
+at 30; press a           # credits
+at 150; stop credits
+at 10; press minus
+at 100; stop options-after-credits

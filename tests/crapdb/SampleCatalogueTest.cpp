@@ -58,11 +58,17 @@ TEST_F(SampleCatalogue, EveryCategoryHasItemsForBothGendersAndTheListedLockModes
     EXPECT_EQ(swing.get()->wearSlot, 53);
 }
 
-TEST_F(SampleCatalogue, ClubSubcategoriesAreNamedInTheFilesLanguage) {
+// The catalogue's texts are the file's language's, in the Latin-1 of the game's fonts: the club
+// subcategories from the string tables, the items' names from the catalogue's own table of texts.
+TEST_F(SampleCatalogue, ClubSubcategoriesAndItemNamesAreInTheFilesLanguage) {
     struct Case {
         int language;
         const char* woods;
-    } cases[] = {{0, "Woods"}, {1, "Bois"}, {2, "H\xF6lzer"}, {3, "Maderas"}};
+        const char* firstHair;
+    } cases[] = {{0, "Woods", "Short Hair"},
+                 {1, "Bois", "Cheveux courts"},
+                 {2, "H\xF6lzer", "Kurze Haare"},
+                 {3, "Maderas", "Pelo corto"}};
     for (const Case& k : cases) {
         LoadLanguage(k.language);
         const long id = db().GetSubCategoryIDForCategoryAndSubcategoryIndex(12, 2);
@@ -70,6 +76,13 @@ TEST_F(SampleCatalogue, ClubSubcategoriesAreNamedInTheFilesLanguage) {
         const char* name = FE_CrAPDB::Symbol(static_cast<uint16_t>(id));
         ASSERT_NE(name, nullptr);
         EXPECT_STREQ(name, k.woods) << k.language;
+        const FE_CrAP_Asset_t* hair = nullptr;
+        for (long i = 0; i < FE_CrAP_GetNumEntriesInCrAPDB() && hair == nullptr; ++i)
+            if (db().GetAsset(i)->wearSlot == 17) hair = db().GetAsset(i);
+        ASSERT_NE(hair, nullptr);
+        const char* hairName = FE_CrAPDB::Symbol(static_cast<uint16_t>(hair->name));
+        ASSERT_NE(hairName, nullptr);
+        EXPECT_STREQ(hairName, k.firstHair) << k.language;
     }
 }
 

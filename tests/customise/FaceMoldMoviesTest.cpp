@@ -99,9 +99,9 @@ TEST_F(FaceMoldMovies, TheLogoShapePreviewShowsOneShapeAtATime) {
     EXPECT_EQ(Visible("iFaceMoldOver.mtglArt"), 1) << "the toggle menu's screen takes the preview for no clip of its own";
 }
 
-// Each ring state plays its label on the ring: the reduced ring is dimmed, the closed ring hidden, and the
-// movie loaded late takes the state the editor already holds.
-TEST_F(FaceMoldMovies, RingStatesShowDimOrHideTheRing) {
+// Each ring state plays its label on the ring: the reduced ring (a page open over it) and the closed ring
+// hide their items, and the movie loaded late takes the state the editor already holds.
+TEST_F(FaceMoldMovies, RingStatesShowOrHideTheRing) {
     gUIFaceMold.SetRingState(UIFaceMold::kRingClosed);
     Open("fmac");
     EXPECT_EQ(Visible("iFaceMold.menu"), 0) << "a movie loaded after the ring closed starts closed";
@@ -109,8 +109,8 @@ TEST_F(FaceMoldMovies, RingStatesShowDimOrHideTheRing) {
         UIFaceMold::FMRingState state;
         float visible, alpha;
     };
-    for (const Case& c : {Case{UIFaceMold::kRingReduced, 1, 50}, Case{UIFaceMold::kRingClosed, 0, 100},
-                          Case{UIFaceMold::kRingNormal, 1, 100}, Case{UIFaceMold::kRingReduced, 1, 50}}) {
+    for (const Case& c : {Case{UIFaceMold::kRingReduced, 0, 100}, Case{UIFaceMold::kRingClosed, 0, 100},
+                          Case{UIFaceMold::kRingNormal, 1, 100}, Case{UIFaceMold::kRingReduced, 0, 100}}) {
         SCOPED_TRACE(c.state);
         gUIFaceMold.SetRingState(c.state);
         ZIF_vUpdate(20);

@@ -54,7 +54,7 @@ TEST_F(ProfileMovies, OpeningEachScreenLoadsItsMovieWithItsClips) {
 TEST_F(ProfileMovies, CircularMenuScreensFinishOpeningWithTheirEntriesDrawn) {
     OpenProfilesOnce();
     for (uint8_t s = 0; s < 4; ++s) ResetProfile(s);
-    uitest::KeepStringTable(0, {{"UI_new", "New profile"}, {"UI_load", "Load profile"}});
+    uitest::KeepStringTable(0, {{"UI_new", "New profile"}, {"UI_load", "Load profile"}, {"UI_NmGlf", "Golfers"}});
     uitest::UseLanguage(0);
     struct Case {
         const char* name;
@@ -81,6 +81,8 @@ TEST_F(ProfileMovies, CircularMenuScreensFinishOpeningWithTheirEntriesDrawn) {
         for (int i = 0; i < 10; ++i) ZIF_vUpdate(20);  // the entries are drawn a few frames after the opening
         EXPECT_EQ(Text(c.text), c.shown);
     }
+    // The count picker's heading is the movie's variable its text field shows, from the string table.
+    EXPECT_EQ(Text("inumG.title"), "Golfers");
     // The profile movie stays loaded under the next screen: hiding its entries hides its title too.
     EXPECT_EQ(Number("iProfile.title._visible"), 1);
     ZifCallFunction("HideMenu1", nullptr, "iProfile", 0);

@@ -603,7 +603,7 @@ TEST_F(TourHubMovie, TheSelectorShowsThreeOrFourEntriesAndThePointerTakesOnlyANe
     EXPECT_EQ(Number("ivkaa.menu.m3._visible"), 0) << "three entries at level 0";
     EXPECT_EQ(Number("ivkaa.menu.m2.lit"), 1) << "the chosen entry lit";
     EXPECT_EQ(Number("ivkaa.menu.m0.lit"), 0);
-    EXPECT_EQ(Text("ivkaa.room.news.tv"), "News");
+    EXPECT_EQ(Text("ivkaa.room.tv"), "News");
     h.mLevel = 1;
     ZifCallFunction("updateApartmentState", nullptr, "ivkaa", 0);
     EXPECT_EQ(Number("ivkaa.menu.m3._visible"), 1);

@@ -79,7 +79,7 @@ std::string Trace(const std::string& name, const std::string& arg = "") {
 }
 
 // The keyboard clip "ikbrd" traces its functions ("UpdateMenuItem" with the key slot and caption), holds
-// "tb" at x 50 and the caret "crs"; "kbrd.kbrd" moves the highlight to its variable "next"; "iTbox"
+// the text field "tb" at x 50 and the caret "crs"; "kbrd.kbrd" moves the highlight to its variable "next"; "iTbox"
 // traces the help text calls.
 std::string KeyboardMovieText() {
     const std::string keyFunctions =
@@ -94,7 +94,8 @@ std::string KeyboardMovieText() {
            "period 20\n"
            "shape 1 rect 0 0 10 10\n"
            "sprite 2\n  frame\n    place 1 1\n    actions\n      stop\n    end\nend\n"
-           "sprite 3\n  frame\n    place 1 2 name \"tb\" at 50 0\n    place 2 2 name \"crs\" at 0 0\n"
+           "text 40 bounds 0 0 200 20\n"
+           "sprite 3\n  frame\n    place 1 40 name \"tb\" at 50 0\n    place 2 2 name \"crs\" at 0 0\n"
            "    actions\n" +
            keyFunctions +
            "      stop\n    end\nend\n"

@@ -239,7 +239,8 @@ TEST_F(MenuRootMovie, TheToggleMenuShowsOptionRowsAndRedrawsAChangedValue) {
 }
 
 // A value's text for a row without a text function: the string table's names of the options that have
-// them (keys shown as themselves here, with no table loaded), no/yes for a switch, else the number.
+// them (keys shown as themselves here, with no table loaded), the modes, holes and tees the quick-play
+// rows' indices stand for, no/yes for a switch, else the number.
 TEST(ToggleValueText, NamesTheValuesTheStringTableNames) {
     struct Case {
         const char* labelKey;
@@ -249,14 +250,29 @@ TEST(ToggleValueText, NamesTheValuesTheStringTableNames) {
         {"UI_SwingStyle", 1, 4, "UI_StandUpSwing_RH"},
         {"UI_SwingStyle", 9, 4, "9"},
         {"UI_SwingDiffMstr", 2, 3, "UI_Adv"},
+        {"UI_GlobDiffMstr", 3, 5, "UI_DiffExpert"},
+        {"UI_AIDiffMstr", 4, 5, "UI_DiffCustom"},
+        {"UI_EnviroDiffMstr", 5, 5, "5"},
         {"UI_NmGlf", 0, 4, "1"},
         {"UI_SpeedGolf", 0, 2, "UI_No"},
         {"UI_Vbratn", 1, 2, "UI_Yes"},
         {"UI_SndFXLvl", 5, 6, "5"},
         {nullptr, 1, 2, "UI_Yes"},
+        // Quick play: an index into the play-now lists names what it stands for.
+        {"UI_glf1", 1, 3, "UI_MM_Skills18"},
+        {"UI_glf2", 1, 7, "UI_MM_Match"},
+        {"UI_glf4", 10, 11, "UI_greensome"},
+        {"UI_glf1", 3, 3, "3"},
+        {"UI_HoleSelects", 0, 3, "UI_Fl18s"},
+        {"UI_HoleSelects", 2, 3, "UI_Bck9s"},
+        {"UI_TSlcts", 0, 3, "UI_TeeColor2"},
+        {"UI_TSlcts", 2, 3, "UI_TeeColor0"},
+        {"UI_PinSlcts", 0, 4, "1"},
+        {"UI_Course", 0, 19, "0"},  // no course table loaded
+        {"UI_UnlkGlf", 99, 53, "99"},
     };
     for (const Case& c : cases) {
-        char buffer[16];
+        char buffer[64];
         EXPECT_STREQ(UIMenuToggle::ValueText(c.labelKey, c.value, c.count, buffer, sizeof buffer), c.text)
             << (c.labelKey ? c.labelKey : "(none)") << " " << c.value;
     }

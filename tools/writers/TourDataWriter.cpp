@@ -1,5 +1,7 @@
 #include "tools/writers/TourDataWriter.h"
 
+#include "tools/writers/Latin1.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -240,10 +242,14 @@ bool ReadTourSource(const std::string& path, TourData* d, std::string* error) {
             if (!Int(w[from + i], &out[i])) return false;
         return true;
     };
+    std::string latin1;
     while (std::getline(f, line)) {
         ++n;
+        // The texts (names, entry conditions) go to the game in the Latin-1 of its bitmap fonts, as the
+        // string tables do.
+        if (!writers::ToLatin1(line, &latin1)) return fail("a character beyond Latin-1");
         std::string why;
-        if (!Tokens(line, &w, &why)) return fail(why);
+        if (!Tokens(latin1, &w, &why)) return fail(why);
         if (w.empty()) continue;
         const std::string& k = w[0];
         int32_t v[16] = {};
