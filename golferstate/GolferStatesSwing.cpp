@@ -234,6 +234,9 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
     Emotion_UpdatePlayerEmotion(player);
     Emotion_BeginSwing(player);
     gGolferStatePlayer[player].swingIdleTimer = 0.0f;
+    // The pre-shot HUD: a caddie tip, a queued difficulty-proofing message and the mode's messages.
+    if (!mulligan && Human(player) && !(Practice(player) & kPracticeOn))
+        if (GameModeBase* mode = GameMgr()->GetGameMode(); mode && mode->AllowCaddieTips()) GUI_ShowPreSwingHud(player);
     if (AICore::ms_Singleton) AICore::ms_Singleton->CreatePhantom(player);
     Hint(231);
     if (shot->ball.lie == 0 && !(Practice(player) & kPracticePutt)) DynObj_TeeAdd(shot->ball.position, player, 1);
