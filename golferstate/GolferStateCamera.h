@@ -20,7 +20,6 @@ struct GolferStateCamera {
     float shotFinishedTimer = 0.0f;
     int32_t modeChanges = 0;
     float seenFadeTime = -1.0f;  // the view's fade clock as the last frame step left it
-    uint8_t textPopup = 0;       // the fly-by's localized-text popup is up on this view
 };
 
 // The camera controller of the player's view; null when the view is not 0-3.

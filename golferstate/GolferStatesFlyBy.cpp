@@ -173,20 +173,21 @@ void STATEFUNC_InitialFlyByUpdate(PlayerNumber_t p) {
     if (!Ok(p)) return;
     // In the self-running demo a press on any pad is the demo's own (it ends the demo): the fly-by
     // neither tests anything else nor ends in that frame, unless a localized-text popup is up.
-    const GolferStateCamera* popup = GSI_CamState(p);
-    if (gg.demo && Input_AnyPadPressed(0) && !(popup && popup->textPopup)) return;
+    CameraController_t* cc = GSI_Camera(p);
+    if (gg.demo && Input_AnyPadPressed(0) && !(cc && cc->m_bFlyByHeld)) return;
     if (FlyBysOff() || !GolfCamera_AllowSpecialCameraType(22) || FlyByFinished(p)) {
         GUI_HideLocalizedTextPopup();
         GOLFERSTATE_Pop(p);
         EVENT_Trigger(p, EVENTID_FlyByEventDone, nullptr, -1);
         return;
     }
-    // The localized-text popup of language 1 is served first; when it has closed, the delayed fly-by plays.
+    // The localized-text popup of language 1 is served first: the fly-by camera holds its route while the
+    // popup it opened is up (its held byte), and when the popup has closed the delayed fly-by plays.
     gg.languageIsOne = Locale_GetLanguage() == 1 ? 1 : 0;
-    if (GolferStateCamera* cs = GSI_CamState(p); cs && cs->textPopup && gg.languageIsOne) {
+    if (cc && cc->m_bFlyByHeld && gg.languageIsOne) {
         GUI_UpdateLocalizedTextPopup();
         if (!GUI_IsLocalizedTextPopupActive()) {
-            cs->textPopup = 0;
+            cc->m_bFlyByHeld = 0;
             SitDev_PlayDelayedFlyBy();
         }
         return;
@@ -256,17 +257,17 @@ void STATEFUNC_MidHoleFlyByInit(PlayerNumber_t p) {
 
 void STATEFUNC_MidHoleFlyByUpdate(PlayerNumber_t p) {
     if (!Ok(p)) return;
-    // In language 1 the localized-text popup shows once; the fly-by waits while it is up and plays the
-    // delayed fly-by when it has closed.
+    // In language 1 the localized-text popup shows once, holding the fly-by camera (its held byte) while it
+    // is up; the delayed fly-by plays when it has closed.
     const bool one = Locale_GetLanguage() == 1;
-    GolferStateCamera* cs = GSI_CamState(p);
-    if (cs && showLOCpopup && one) {
-        cs->textPopup = GUI_ShowLocalizedTextPopup() ? 1 : 0;
+    CameraController_t* cc = GSI_Camera(p);
+    if (cc && showLOCpopup && one) {
+        cc->m_bFlyByHeld = GUI_ShowLocalizedTextPopup() ? 1 : 0;
         showLOCpopup = 0;
     }
-    if (cs && cs->textPopup && one) {
-        cs->textPopup = GUI_IsLocalizedTextPopupActive() ? 1 : 0;
-        if (!cs->textPopup) SitDev_PlayDelayedFlyBy();
+    if (cc && cc->m_bFlyByHeld && one) {
+        cc->m_bFlyByHeld = GUI_IsLocalizedTextPopupActive() ? 1 : 0;
+        if (!cc->m_bFlyByHeld) SitDev_PlayDelayedFlyBy();
         return;
     }
     const bool button = Human(p) ? Pressed(p, 37) : Input_AnyPadPressed(~0u);
