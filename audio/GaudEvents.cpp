@@ -21,6 +21,8 @@
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
+#include "golferstate/GolferState.h"
+#include "golferstate/GolferStates.h"
 #include "graphics/ViewController.h"
 #include "platform/base/Endian.h"
 #include "platform/os/OS.h"
@@ -202,9 +204,11 @@ void Gaud_InitSwing(int32_t player) {
 }
 
 void Gaud_UpdtSwing(int32_t player) {
-    // The swing's phase this frame is the player's swing sub-state (1 back swing, 3 down swing).
+    // The swing's phase this frame (1 back swing, 3 down swing): the player's swing sub-state, or in a
+    // replayed swing the part of the swing its clip is showing.
     const SW_sSwingData* sw = player >= 0 && player < 4 ? SW_GetSwingData(player) : nullptr;
-    const int32_t phase = sw ? sw->subState : 0;
+    const bool replayed = sw && GOLFERSTATE_GetCurrentState(player) == GSTATE_REPLAY_SWING;
+    const int32_t phase = replayed ? GolferStates_ReplayedSwingPhase(player) : sw ? sw->subState : 0;
     GaudPlrSnds& p = Snds(player);
     float club[3];
     gaud::ClubBonePosition(player, club);
