@@ -66,6 +66,7 @@ int32_t HoleLength(PlayerNumber_t p) {
 
 // Shows text t in the caddie pop-up, then opens the pop-up over a hidden full view.
 void ShowText(int32_t t) {
+    Diag_Verbose("caddie tip: text %d", t);
     GUI_ShowCaddieTipWindow(1, t);
     SendHintToZifScreen("mhud", 232, HintValue(1), nullptr, nullptr, nullptr, nullptr);
     fullVisible = 0;
@@ -142,9 +143,10 @@ void CTIP_ShowCaddieTip(PlayerNumber_t p) {
         Diag_Printf("caddie tips: player %d has no profile; no tip", p);
         return;
     }
-    // Nothing turns the global record's caddie-tips option off, so it is on; the profile must be a local
-    // player's.
-    if (!PLR_IsLocalHumanPlayer(p)) return;
+    // Nothing turns the global record's caddie-tips option off, so it is on. Tips go to a local player's
+    // own profile, one present in a slot and not a temporary stand-in: a guest's temporary profile keeps no
+    // record of the tips seen from one round to the next.
+    if (!PLR_IsLocalHumanPlayer(p) || !user->mPresent || user->mIsTemp) return;
     for (PlayerNumber_t q = 0; q < gg.numberOfPlayers && q < 4; ++q) {
         const PlayerCtrl_t ctrl = gg.controller[q];
         if (ctrl >= 0 && ctrl < 4 && !gCaddiePadExists(ctrl)) return;

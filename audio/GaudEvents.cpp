@@ -21,6 +21,8 @@
 #include "game/GameFlow.h"
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
+#include "golferstate/GolferState.h"
+#include "golferstate/GolferStates.h"
 #include "graphics/ViewController.h"
 #include "platform/base/Endian.h"
 #include "platform/os/OS.h"
@@ -32,7 +34,30 @@ namespace {
 int32_t sLastUISoundId = -1;
 int32_t sLastUISoundFrame = -1;
 int32_t sLastShakeFrame = -100000;
-int32_t sLastTauntFrame[4] = {-100000, -100000, -100000, -100000};
+// The frame each taunt kind was last heard, for the debounce, which is kept per kind whatever its number
+// (the sound's step takes kinds 0 to 3 as they are and any other as 0). A kind not heard for a while
+// gives its place to a new one: the place longest unused goes.
+struct TauntHeard {
+    int32_t kind, frame;
+};
+constexpr int32_t kTauntKindsKept = 8;
+TauntHeard sTauntsHeard[kTauntKindsKept];
+int32_t sTauntKindsHeard = 0;
+// The place of KIND among the kinds heard, made (the longest unused given up when all are taken) when it
+// has none; a new place holds a frame long past.
+TauntHeard& TauntPlace(int32_t kind) {
+    for (int32_t i = 0; i < sTauntKindsHeard; ++i)
+        if (sTauntsHeard[i].kind == kind) return sTauntsHeard[i];
+    TauntHeard* place = &sTauntsHeard[0];
+    if (sTauntKindsHeard < kTauntKindsKept) {
+        place = &sTauntsHeard[sTauntKindsHeard++];
+    } else {
+        for (TauntHeard& h : sTauntsHeard)
+            if (h.frame < place->frame) place = &h;
+    }
+    *place = {kind, -100000};
+    return *place;
+}
 int64_t sLastBounceTick[2];
 constexpr float kBallCollideAttnFactor = 0.03f;
 
@@ -202,9 +227,11 @@ void Gaud_InitSwing(int32_t player) {
 }
 
 void Gaud_UpdtSwing(int32_t player) {
-    // The swing's phase this frame is the player's swing sub-state (1 back swing, 3 down swing).
+    // The swing's phase this frame (1 back swing, 3 down swing): the player's swing sub-state, or in a
+    // replayed swing the part of the swing its clip is showing.
     const SW_sSwingData* sw = player >= 0 && player < 4 ? SW_GetSwingData(player) : nullptr;
-    const int32_t phase = sw ? sw->subState : 0;
+    const bool replayed = sw && GOLFERSTATE_GetCurrentState(player) == GSTATE_REPLAY_SWING;
+    const int32_t phase = replayed ? GolferStates_ReplayedSwingPhase(player) : sw ? sw->subState : 0;
     GaudPlrSnds& p = Snds(player);
     float club[3];
     gaud::ClubBonePosition(player, club);
@@ -358,8 +385,9 @@ void Gaud_Taunt(int32_t kind, int32_t player, float value) {
     Gaud_Log("Gaud_Taunt", "%d %d %.2f", kind, player, static_cast<double>(value));
     const int32_t k = kind >= 0 && kind <= 3 ? kind : 0;
     const int32_t frame = Frame();
-    if (frame - sLastTauntFrame[k] < 50) return;
-    sLastTauntFrame[k] = frame;
+    TauntHeard& heard = TauntPlace(kind);
+    if (frame - heard.frame < 50) return;
+    heard.frame = frame;
     BothCameras(Snds(player), [k](uint8_t e) {
         gaud::Off(e, 7);
         gaud::Step(e, 7, static_cast<uint8_t>(k), 0);

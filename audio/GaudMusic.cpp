@@ -12,6 +12,7 @@
 #include "anim/SKA.h"
 #include "anim/SKALib.h"
 #include "character/Character.h"
+#include "character/CharacterMotion.h"
 #include "createplayer/FECharRenderMgr.h"
 #include "character/Emotion.h"
 #include "frontend/UIChiron.h"
@@ -282,8 +283,13 @@ void TalkyChannel::Update(float time) {
             startTime = time;
             break;
         case kPreparing:
-            // Ready when the audio is primed and either the front end runs or the animation has arrived.
-            if (Gaud_HasPrimedTalky(slot) && (gaud::TopMode() == 3 || animation)) state = kReadyToLaunch;
+            // Ready when the audio is primed and either the front end runs or the animation has arrived. A
+            // character whose body clip marks where its speech begins holds the line until its clock gets
+            // there, so the lips move with the gesture.
+            if (!Gaud_HasPrimedTalky(slot) || (gaud::TopMode() != 3 && !animation)) break;
+            if (character && Character_HasTalkyBeginTag(character) && !Character_HasReachedTalkyBegin(character))
+                break;
+            state = kReadyToLaunch;
             break;
         case kReadyToLaunch:
             LaunchTalky(time);

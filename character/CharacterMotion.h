@@ -59,6 +59,8 @@ void Character_UpdateHunchOverAnimation(TCharacter* character);
 void Character_CheckClubParenting(TCharacter* character);
 // True when the current body clip carries a speech-begin tag.
 bool Character_HasTalkyBeginTag(TCharacter* character);
+// True once the body clock has reached the current body clip's speech-begin tag (false without one).
+bool Character_HasReachedTalkyBegin(const TCharacter* character);
 // Turns the arms out by the skeleton's elbows-out amount, the hands keeping their world pose.
 void Character_DoElbowsOut(TCharacter* character);
 // Turns `bone` by `angle` about the axis from it toward `toward` (skeleton indices; -1 none). Coincident

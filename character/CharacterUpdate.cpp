@@ -377,6 +377,10 @@ bool Character_HasTalkyBeginTag(TCharacter* c) {
     return false;
 }
 
+bool Character_HasReachedTalkyBegin(const TCharacter* c) {
+    return c && TagDue(c, kTagSpeechBegin, c->bodyTime.current);
+}
+
 void Character_RotateAbout2BoneAxis(TCharacter* c, float angle, int32_t bone, int32_t toward) {
     if (!c || !c->skeleton || !c->skeleton->world || bone < 0 || toward < 0) return;
     TSkeleton* s = c->skeleton;

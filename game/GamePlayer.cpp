@@ -264,7 +264,7 @@ void GamePlayer::CreatePlayer(PlayerNumber_t player, Golfer_t golferIndex, Playe
 void GamePlayer::InitDefaultShot() {
     for (int k = 0; k < 4; ++k) shot.startPosition[k] = shot.secondPosition[k] = 0.0f;
     shot.club = 0;
-    shot.shotValue0 = 0.0f;
+    shot.swingSpeed = 0.0f;
     shot.shotQuality = 100.0f;
     shot.shotType = 1;
     shot.shotValue1 = 0.0f;

@@ -33,7 +33,7 @@ struct CoreShotInfo_t {
     float startPosition[4];   // 0x000
     float secondPosition[4];  // 0x010
     Club_t club;              // 0x020
-    float shotValue0;         // 0x024
+    float swingSpeed;         // 0x024, the club head's top speed in the down swing, miles an hour
     float shotQuality;        // 0x028, fraction 0-1 (100 after InitDefaultShot)
     ShotType_t shotType;      // 0x02C
     float shotValue1;         // 0x030

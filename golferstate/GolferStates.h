@@ -23,6 +23,8 @@ struct GolferStatePlayer {
     uint8_t tapInPlan, tapInStarted;
     uint8_t playerByte;  // the per-player byte the swing and simulate states clear
     int32_t simulateFrames;  // main-loop passes of the current Simulate state (reported by --verbose)
+    uint8_t clubHeadKnown;  // clubHead holds the club head's place at the previous frame of the down swing
+    float clubHead[3];
 };
 extern GolferStatePlayer gGolferStatePlayer[4];
 
@@ -96,6 +98,9 @@ void STATEFUNC_TogglePracticeMode(PlayerNumber_t player, unsigned char on);
 void STATEFUNC_ReplaySwingInit(PlayerNumber_t player);
 void STATEFUNC_ReplaySwingUpdate(PlayerNumber_t player);
 void STATEFUNC_ReplaySwingExit(PlayerNumber_t player);
+// The swing phase a replayed swing's clip is in: 1 before the top of the back swing, 3 from there to
+// impact, 0 after impact or without a golfer.
+int32_t GolferStates_ReplayedSwingPhase(PlayerNumber_t player);
 void STATEFUNC_SimulateInit(PlayerNumber_t player);
 void STATEFUNC_SimulateUpdate(PlayerNumber_t player);
 void STATEFUNC_SimulateExit(PlayerNumber_t player);

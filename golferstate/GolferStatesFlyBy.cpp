@@ -173,18 +173,18 @@ void STATEFUNC_InitialFlyByUpdate(PlayerNumber_t p) {
     if (!Ok(p)) return;
     // In the self-running demo a press on any pad is the demo's own (it ends the demo): the fly-by
     // neither tests anything else nor ends in that frame, unless a localized-text popup is up.
-    const CameraController_t* popup = GSI_Camera(p);
-    if (gg.demo && Input_AnyPadPressed(0) && !(popup && popup->m_bFlyByHeld)) return;
+    CameraController_t* cc = GSI_Camera(p);
+    if (gg.demo && Input_AnyPadPressed(0) && !(cc && cc->m_bFlyByHeld)) return;
     if (FlyBysOff() || !GolfCamera_AllowSpecialCameraType(22) || FlyByFinished(p)) {
         GUI_HideLocalizedTextPopup();
         GOLFERSTATE_Pop(p);
         EVENT_Trigger(p, EVENTID_FlyByEventDone, nullptr, -1);
         return;
     }
-    // The localized-text popup of language 1 is served first (the fly-by camera opens it and holds its route
-    // with the view camera's popup byte); when it has closed, the route goes on and the delayed fly-by plays.
+    // The localized-text popup of language 1 is served first: the fly-by camera holds its route while the
+    // popup it opened is up (its held byte), and when the popup has closed the delayed fly-by plays.
     gg.languageIsOne = Locale_GetLanguage() == 1 ? 1 : 0;
-    if (CameraController_t* cc = GSI_Camera(p); cc && cc->m_bFlyByHeld && gg.languageIsOne) {
+    if (cc && cc->m_bFlyByHeld && gg.languageIsOne) {
         GUI_UpdateLocalizedTextPopup();
         if (!GUI_IsLocalizedTextPopupActive()) {
             cc->m_bFlyByHeld = 0;
@@ -257,8 +257,8 @@ void STATEFUNC_MidHoleFlyByInit(PlayerNumber_t p) {
 
 void STATEFUNC_MidHoleFlyByUpdate(PlayerNumber_t p) {
     if (!Ok(p)) return;
-    // In language 1 the localized-text popup shows once, marked in the view camera's popup byte, which holds
-    // the fly-by's route; the fly-by waits while it is up and plays the delayed fly-by when it has closed.
+    // In language 1 the localized-text popup shows once, holding the fly-by camera (its held byte) while it
+    // is up; the delayed fly-by plays when it has closed.
     const bool one = Locale_GetLanguage() == 1;
     CameraController_t* cc = GSI_Camera(p);
     if (cc && showLOCpopup && one) {

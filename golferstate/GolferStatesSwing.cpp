@@ -18,6 +18,7 @@
 #include "course/SFX.h"
 #include "game/CourseTable.h"
 #include "anim/CharacterState.h"
+#include "anim/Skeleton.h"
 #include "anim/SKALib.h"
 #include "golferstate/BallTraceLine.h"
 #include "golferstate/GolferStatesInternal.h"
@@ -69,6 +70,29 @@ bool RunSubState(PlayerNumber_t p) {
     const bool struck = SW_gfSwingFxns[sw->subState](p);
     if (GamePlayer* g = GetGamePlayer(p)) g->swingPhase = sw->subState;
     return struck;
+}
+// The club head's top speed in the down swing, kept in the shot record (the frame of the strike counts):
+// from its movement between frames, in miles an hour. A golfer without a character has no club head.
+void TrackClubHeadSpeed(PlayerNumber_t p, bool downSwing) {
+    GolferStatePlayer& st = gGolferStatePlayer[p];
+    const GolferBody* g = GSI_Golfer(p);
+    const TSkeleton* s = g && g->character ? g->character->skeleton : nullptr;
+    const int32_t bone = s && s->matrices ? SKEL_BoneIndex(s, IG_driver_head) : -1;
+    const bool known = downSwing && bone >= 0 && bone < s->numBones;
+    if (known && st.clubHeadKnown && gg.frameTime > 0.0f) {
+        float d2 = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float d = s->matrices[bone][3][k] - st.clubHead[k];
+            d2 += d * d;
+        }
+        constexpr float kYardsASecondToMph = 3600.0f / 1760.0f;
+        const float mph = std::sqrt(d2) / gg.frameTime * kYardsASecondToMph;
+        CoreShotInfo_t* shot = Shot(p);
+        if (mph > shot->swingSpeed) shot->swingSpeed = mph;
+    }
+    st.clubHeadKnown = known ? 1 : 0;
+    if (known)
+        for (int k = 0; k < 3; ++k) st.clubHead[k] = s->matrices[bone][3][k];
 }
 void FeedDetector(PlayerNumber_t p) {
     if (!Human(p) || !GSI_Golfer(p)) return;
@@ -232,11 +256,17 @@ void STATEFUNC_SwingInit(PlayerNumber_t player) {
     }
     ZeroAimMomentums(player);
     Gaud_InitSwing(player);
+    // The swing measures its own club-head speed.
+    shot->swingSpeed = 0.0f;
+    gGolferStatePlayer[player].clubHeadKnown = 0;
     Emotion_ResetSuspenseMeter(player);
     EVENT_Trigger(player, 43, nullptr, 0);
     Emotion_UpdatePlayerEmotion(player);
     Emotion_BeginSwing(player);
     gGolferStatePlayer[player].swingIdleTimer = 0.0f;
+    // The pre-shot HUD: a caddie tip, a queued difficulty-proofing message and the mode's messages.
+    if (!mulligan && Human(player) && !(Practice(player) & kPracticeOn))
+        if (GameModeBase* mode = GameMgr()->GetGameMode(); mode && mode->AllowCaddieTips()) GUI_ShowPreSwingHud(player);
     if (AICore::ms_Singleton) AICore::ms_Singleton->CreatePhantom(player);
     Hint(231);
     if (shot->ball.lie == 0 && !(Practice(player) & kPracticePutt)) DynObj_TeeAdd(shot->ball.position, player, 1);
@@ -277,6 +307,7 @@ void STATEFUNC_SwingUpdate(PlayerNumber_t player) {
     }
     FeedDetector(player);
     const bool struck = RunSubState(player);
+    TrackClubHeadSpeed(player, struck || sw->subState == SW_STATE_DOWNSWING);
 
     float& idle = gGolferStatePlayer[player].swingIdleTimer;
     idle += gg.frameTime;
@@ -429,8 +460,10 @@ void STATEFUNC_ReplaySwingInit(PlayerNumber_t player) {
 
 void STATEFUNC_ReplaySwingUpdate(PlayerNumber_t player) {
     ReplaySlowMotion(player);
-    // The replayed swing's swish would play while the shot record's swing-speed value exceeds 35; nothing
-    // sets that value, so a replayed swing plays no swish.
+    // The replayed swing swishes as the live one did, when that one was a fast swing (club-head speed in
+    // miles an hour) with a club.
+    constexpr float kSwishingSwingSpeed = 35.0f;
+    if (Shot(player)->club != kClubPutter && Shot(player)->swingSpeed > kSwishingSwingSpeed) Gaud_UpdtSwing(player);
     GolferBody* g = GSI_Golfer(player);
     if (g && g->tags[2].active && g->clock.current < g->tags[2].time) return;
     CameraController_t* cc = GSI_Camera(player);
@@ -449,6 +482,15 @@ void STATEFUNC_ReplaySwingUpdate(PlayerNumber_t player) {
     SW_vImpact(player);
     GOLFERSTATE_Switch(GSTATE_SIMULATE, player);
     Gaud_SwingBallHit(player, 0);
+}
+
+int32_t GolferStates_ReplayedSwingPhase(PlayerNumber_t player) {
+    const GolferBody* g = GSI_Golfer(player);
+    if (!g) return SW_STATE_IDLE;
+    const float now = g->clock.current;
+    if (g->tags[1].active && now < g->tags[1].time) return SW_STATE_BACKSWING;
+    if (g->tags[2].active && now < g->tags[2].time) return SW_STATE_DOWNSWING;
+    return SW_STATE_IDLE;
 }
 
 void STATEFUNC_ReplaySwingExit(PlayerNumber_t player) {

@@ -43,6 +43,10 @@ protected:
             saved_[p][0] = user->GetExtended()->mCaddieTipsGiven[0];
             saved_[p][1] = user->GetExtended()->mCaddieTipsGiven[1];
             user->GetExtended()->mCaddieTipsGiven[0] = user->GetExtended()->mCaddieTipsGiven[1] = 0;
+            savedKind_[p][0] = user->mPresent;
+            savedKind_[p][1] = user->mIsTemp;
+            user->mPresent = 1;  // a player's own profile
+            user->mIsTemp = 0;
         }
         Wind_SetPhysicsWind(0.1f, 0);
         Player(0, -150, kLieFairway, 0);  // 270 yards from the cup: no pin-distance tip
@@ -52,6 +56,8 @@ protected:
         for (unsigned char p = 0; p < 2; ++p) {
             GetUserInfo(p)->GetExtended()->mCaddieTipsGiven[0] = saved_[p][0];
             GetUserInfo(p)->GetExtended()->mCaddieTipsGiven[1] = saved_[p][1];
+            GetUserInfo(p)->mPresent = savedKind_[p][0];
+            GetUserInfo(p)->mIsTemp = savedKind_[p][1];
         }
         gCaddiePadExists = Input_bDoesPadExist;
         AITest::TearDown();
@@ -68,10 +74,11 @@ protected:
         return shown;
     }
     uint32_t saved_[2][2] = {};
+    uint8_t savedKind_[2][2] = {};
     HintLog hints_;
 };
 
-TEST_F(CaddieTipTest, NoTipWithTheOptionOffADisconnectedControllerOrForPlayers2And3) {
+TEST_F(CaddieTipTest, NoTipWithTheOptionOffADisconnectedControllerAGuestOrForPlayers2And3) {
     Wind_SetPhysicsWind(10.0f, 0);
     GetGamePlayerCoreShotInfo(0)->aimAngle = 1.5707963f;  // a cross wind: tip 0 alone applies
     GetUserInfo(0)->mUserFlags[0] |= 1u << 9;  // the profile suppresses tips
@@ -86,6 +93,12 @@ TEST_F(CaddieTipTest, NoTipWithTheOptionOffADisconnectedControllerOrForPlayers2A
     GetGamePlayerCoreShotInfo(0)->controller = kCtrlComputer;  // not a local player's profile
     CTIP_ShowCaddieTip(0);
     GetGamePlayerCoreShotInfo(0)->controller = ctrl;
+    GetUserInfo(0)->mIsTemp = 1;  // a guest's temporary profile, which keeps no record of tips
+    CTIP_ShowCaddieTip(0);
+    GetUserInfo(0)->mIsTemp = 0;
+    GetUserInfo(0)->mPresent = 0;  // an empty slot's profile
+    CTIP_ShowCaddieTip(0);
+    GetUserInfo(0)->mPresent = 1;
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(Given(0), 0u);
     fullVisible = 1;

@@ -4,6 +4,8 @@
 
 #include "anim/SKA.h"
 #include "audio/GaudMusic.h"
+#include "audio/SndWrapper.h"
+#include "character/Character.h"
 #include "core/GLOBALS.h"
 #include "tests/character/CharacterFixture.h"
 #include "tools/writers/AnimWriter.h"
@@ -59,6 +61,46 @@ TEST_F(TalkyLaunch, ALipSyncClipStartsWithItsLineAndAnyOtherClipGivesTheLineUp) 
             EXPECT_TRUE(diag.contains(k.diagnostic)) << k.clipName;
         }
     }
+    mgr->talky.Clear();
+    mgr->talky.state = TalkyChannel::kIdle;
+    gg.mode = savedMode;
+    Character_Free(c, 0);
+}
+
+// A line whose audio is primed and whose clip has arrived launches at once, unless the character's body
+// clip marks where its speech begins: then it waits for the body clock to reach that tag.
+TEST_F(TalkyLaunch, ALipSyncedLineWaitsForTheBodyClipsSpeechBeginTag) {
+    TalkyManager* mgr = TalkyManager::GetSingletonPtr();
+    ASSERT_NE(mgr, nullptr);
+    TCharacter* c = Load(charw::WriteCharacter(charw::Golfer(0)), 23);
+    ASSERT_NE(c, nullptr);
+    const int32_t savedMode = gg.mode;
+    gg.mode = 6;
+    const int32_t savedSlot = gStreamSlots[2].state;
+    gStreamSlots[2].state = kSlotPrimed;  // the line's audio is primed
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint32_t, float>> bodyTags;
+        float bodyTime;
+        int32_t state;
+    } cases[] = {
+        {"no begin tag", {}, 0.0f, TalkyChannel::kReadyToLaunch},
+        {"before the begin tag", {{22, 0.5f}}, 0.4f, TalkyChannel::kPreparing},
+        {"at the begin tag", {{22, 0.5f}}, 0.5f, TalkyChannel::kReadyToLaunch},
+    };
+    for (const Case& k : cases) {
+        Character_ResetBlenders(c);
+        Character_LoadSKA(c, Clip("Gesture", 0, k.bodyTags), 1, 0.0f);
+        c->bodyTime.current = k.bodyTime;
+        TalkyChannel& ch = mgr->talky;
+        ch.Clear();
+        ch.character = c;
+        ch.animation = Clip("Male0Ftlk213", kSKAFlagTalky, {{21, 0.2f}});
+        ch.state = TalkyChannel::kPreparing;
+        ch.Update(0.0f);
+        EXPECT_EQ(ch.state, k.state) << k.what;
+    }
+    gStreamSlots[2].state = savedSlot;
     mgr->talky.Clear();
     mgr->talky.state = TalkyChannel::kIdle;
     gg.mode = savedMode;

@@ -54,6 +54,10 @@ TEST_F(Journey18, AStrokePlayRoundOfEighteenHolesIsPlayedToItsEndCreditedToThePr
     const fs::path dir = root / "round18";
     std::string out;
     ASSERT_TRUE(round18::PrepareSaveFolder(Tool(), dir / "save", &out)) << out;
+    // The profile's golfer has switched the caddie's tips off (MINUS on a tip), so the round's shots are
+    // the ones the script was measured on: a tip before a shot would hold the swing and draw on the shots'
+    // random numbers.
+    EditProfile(dir, [](UserInfo& profile) { profile.SetUserFlag(USERFLAG_NO_CADDIE_TIPS, 1); });
     RunSetup setup;
     setup.input = round18::Script();
     setup.frames = round18::kFrames;

@@ -284,9 +284,9 @@ TEST_F(JourneyCareer, ASkippedEventIsPlayedOutByTheFieldAndTheSeasonIsSavedAndRe
 // The star challenge played to its end. The strap notice and the title (A, A); the main menu's game modes
 // (DOWN, A) and, seven rows down, the star challenge (A); profile select: two DOWNs reach the stored profile
 // and A takes it. The profile's first visit plays the introduction, then the board opens on the first event,
-// match play against Ada Marsh, and A launches it. The person concedes every hole on his turn: PLUS pauses,
-// four DOWNs reach "Concede Hole", A asks "Concede this hole?" and DOWN and A answer yes; A closes the
-// scorecard after the hole. The person has the honour on the first hole only; on the others the computer
+// match play against Ada Marsh, and A launches it. The person concedes every hole on his turn: A closes
+// the caddie tip the turn may open with, PLUS pauses, four DOWNs reach "Concede Hole", A asks "Concede this
+// hole?" and DOWN and A answer yes; A closes the scorecard after the hole. The person has the honour on the first hole only; on the others the computer
 // golfer drives first, so the pause waits for the person's turn. Five holes down with four to play, the match
 // is lost: the end screen's money page (A) and, without awards, its experience page (A), and the front end
 // comes back on the board. The board takes buttons again (about 115 fields after it opens): MINUS leaves with
@@ -307,6 +307,9 @@ TEST_F(JourneyCareer, AStarChallengeMatchConcededHoleByHoleIsLostWithoutAMedalAn
     int concede = 1450;
     for (int hole = 0; hole < kHoles; ++hole, concede += kScorecard + kTurnWait) {
         const int p = concede;
+        // The turn may open with a caddie tip on the profile's first sight of a situation: A closes it
+        // (without one, A at address does nothing), so PLUS then pauses.
+        presses.emplace_back(p - 30, "a");
         presses.emplace_back(p, "plus");
         for (int row = 0; row < 4; ++row) presses.emplace_back(p + 50 + 20 * row, "down");
         presses.insert(presses.end(), {{p + 190, "a"}, {p + 250, "down"}, {p + 290, "a"}});

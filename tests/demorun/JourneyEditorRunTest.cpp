@@ -97,8 +97,9 @@ std::vector<std::pair<int, std::string>> ToTheRoundPresses() {
 
 // The tee shot with the first swing style, B held throughout: the remote raised (-1.5 g) for 40 fields takes
 // the club back, eased to -0.9 g, then a strike at -8.5 g for 20 fields. With the golfer at its ball again
-// PLUS opens the pause menu (Resume, Switch Sticks, Options, Scorecard, Save Previous Shot, Save Game,
-// Quit): five steps DOWN to Save Game, A; "Keep this round to finish it later?": UP to "Quit and keep the
+// A closes the caddie tip the shot opens with (the profile has not seen its situation yet) and PLUS opens
+// the pause menu (Resume, Switch Sticks, Options, Scorecard, Save Previous Shot, Save Game, Quit): five
+// steps DOWN to Save Game, A; "Keep this round to finish it later?": UP to "Quit and keep the
 // round", A. The round ends into the front end, which asks "Save the profile tree now?": UP to "Yes", A; A
 // on the storage list's default entry, which holds the profile already: "Overwrite it?" UP to "Yes", A; A
 // closes the confirmation.
@@ -107,7 +108,7 @@ std::string PlayInput() {
     std::string s = Presses(ToTheRoundPresses());
     s += Pull(kSwing, -1.0f, "b") + Pull(kSwing + 30, -1.5f) + Pull(kSwing + 70, -0.9f) +
          Pull(kSwing + 80, -8.5f) + Pull(kSwing + 100, -1.0f, "none");
-    std::vector<std::pair<int, std::string>> p = {{kPause, "plus"}};
+    std::vector<std::pair<int, std::string>> p = {{kPause - 30, "a"}, {kPause, "plus"}};
     for (int i = 0; i < 5; ++i) p.push_back({kPause + 60 + 20 * i, "down"});
     p.insert(p.end(), {{kPause + 200, "a"},
                        {kPause + 300, "up"},

@@ -448,15 +448,20 @@ std::string SitDownStroke(int at) {
 // walk the end-of-round screen's levels and the save questions (UP puts the cursor on their first answer,
 // "Yes"), up to the A that closes the save's confirmation (the save's busy screen may take up to a pair
 // longer); the main menu then stays.
+// The person's first putt opens with the caddie's first-putt tip (the new profile has never seen it), near
+// field 10,560: A at kPuttTipClose closes it before the stroke at 10,700 putts.
 constexpr float kTeeStrike = 5.2f;
-constexpr int kStrokesFrom = 8000, kStrokesTo = 12500;
+constexpr int kStrokesFrom = 8000, kStrokesTo = 12500, kPuttTipClose = 10660;
 constexpr int kWalkFrom = 12700, kWalkTo = 13540, kJourneyFrames = 13700;
 // The person's score: the tee shot, the chip and one putt, a par.
 constexpr int kPersonScore = 3;
 
 std::string TheHoleToTheCup() {
     std::string s = SitDownStylePresses() + SitDownSwing(kTeeField, kTeeStrike);
-    for (int at = kStrokesFrom; at < kStrokesTo; at += 300) s += SitDownStroke(at);
+    for (int at = kStrokesFrom; at < kStrokesTo; at += 300) {
+        if (at - 300 < kPuttTipClose && kPuttTipClose < at) s += Presses({{kPuttTipClose, "a"}});
+        s += SitDownStroke(at);
+    }
     std::vector<std::pair<int, std::string>> walk;
     for (int at = kWalkFrom; at < kWalkTo; at += 120) walk.insert(walk.end(), {{at, "up"}, {at + 40, "a"}});
     return s + Presses(walk);

@@ -373,6 +373,15 @@ TEST_F(GaudTest, TauntKindsAreDebouncedApart) {
     EXPECT_TRUE(fired(2)) << "another kind has its own debounce";
     gg.sixteenthFrames[1] += 50;
     EXPECT_TRUE(fired(1));
+    // A kind beyond 3 steps the sound of kind 0 but keeps its own debounce.
+    gg.sixteenthFrames[1] += 50;
+    EXPECT_TRUE(fired(0));
+    if (TPerf_S* p = gAudInstances[cam].perfs[7].get()) p->seq.pendingStep = 255;
+    Gaud_Taunt(5, 0, 1.0f);
+    EXPECT_EQ(PendingStep(cam, 7), 0) << "kind 5 is not held back by kind 0";
+    if (TPerf_S* p = gAudInstances[cam].perfs[7].get()) p->seq.pendingStep = 255;
+    Gaud_Taunt(5, 0, 1.0f);
+    EXPECT_EQ(PendingStep(cam, 7), 255) << "kind 5 again within 50 frames";
 }
 
 TEST_F(GaudTest, TheFirstFrameWaitsForTheCameraAtMostAHundredFrames) {

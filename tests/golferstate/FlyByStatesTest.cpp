@@ -155,6 +155,23 @@ TEST_F(FlyByStatesTest, InLanguageOneTheFlyBysWaitForTheirPopupThroughTheViewCam
     UICommentaryPopup::Inst() = UICommentaryPopup{};
     sNumDelayedFlyBys = 0;
     currentLanguage = savedLanguage;
+// In language 1 the fly-by camera holds its route while the written commentary is up; once the popup has
+// closed, the fly-by lets the camera go on and plays the comment held back for it.
+TEST_F(FlyByStatesTest, InLanguage1TheHeldFlyByPlaysItsDelayedCommentWhenThePopupHasClosed) {
+    const int32_t language = currentLanguage;
+    currentLanguage = LOCALE_LANGUAGE_1;
+    GOLFERSTATE_Push(GSTATE_INITIAL_FLY_BY, 0);
+    FlyingRoute();
+    CameraController_t& cc = gViewControllers[0].sCameraController;
+    cc.m_bFlyByHeld = 1;  // the camera opened the popup, which has since closed
+    sDelayedFlyBy[0] = {nullptr, nullptr, 30, 40, 19};
+    sNumDelayedFlyBys = 1;
+    Frame();
+    EXPECT_EQ(cc.m_bFlyByHeld, 0);
+    EXPECT_EQ(SitDev_GetNumDelayedFlyBys(), 0) << "the held comment was played";
+    EXPECT_EQ(sDelayedFlyBy[0].id, -1);
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_INITIAL_FLY_BY) << "the fly-by goes on";
+    currentLanguage = language;
 }
 
 TEST_F(FlyByStatesTest, WithFlyBysOffBothFlyBysPopOnTheirFirstUpdate) {

@@ -1,12 +1,14 @@
 // The golfer the swing drives: with a character, the swing reads the body clip the animation states play
 // (its tags, clock and swing progress) and reaches impact at the clip's impact tag; without one, the
 // golfer's own timeline carries the swing to impact.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "anim/CharacterState.h"
 #include "anim/SKALib.h"
+#include "anim/Skeleton.h"
 #include "character/Character.h"
 #include "tests/character/CharacterFixture.h"
 #include "course/Terrain.h"
@@ -198,6 +200,46 @@ TEST_F(GolferBodyTest, AGolferWithoutACharacterStillSwingsToImpactOnItsOwnTimeli
     // The downswing starts at 98 % of the way to the top (1.0 s) and impact comes at 1.3 s.
     EXPECT_NEAR(frames * gg.frameTime, 1.3f, 0.1f);
     EXPECT_FLOAT_EQ(GSI_SwingTagTime(0, 2), gsi::kSwingTagImpact);
+}
+
+// The swing keeps its club head's top speed in the down swing, strike frame included, in the shot record
+// (in miles an hour), from where the replay image carries it; a replayed swing's phase follows its clip.
+TEST_F(GolferBodyTest, TheSwingRecordsItsClubHeadSpeedAndAReplayedSwingFollowsItsClip) {
+    TCharacter* c = Golfer();
+    ASSERT_NE(c, nullptr);
+    P(0).shot.swingSpeed = 99.0f;  // the last shot's
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    EXPECT_EQ(P(0).shot.swingSpeed, 0.0f) << "a new swing measures its own";
+    const int32_t head = SKEL_BoneIndex(c->skeleton, IG_driver_head);
+    ASSERT_GE(head, 0);
+    float fastest = 0.0f, last[3] = {};
+    bool known = false;
+    for (int i = 0; i < 400 && P(0).swing.subState != SW_STATE_POSTSWING; ++i) {
+        Character_UpdateAnimation(c, gg.frameTime, 1);
+        const bool down = P(0).swing.subState == SW_STATE_DOWNSWING;
+        Frame();
+        const float* at = c->skeleton->matrices[head][3];
+        const bool counted = down || P(0).swing.subState == SW_STATE_DOWNSWING || P(0).swing.subState == SW_STATE_POSTSWING;
+        if (counted && known) {
+            const float d = std::sqrt((at[0] - last[0]) * (at[0] - last[0]) + (at[1] - last[1]) * (at[1] - last[1]) +
+                                      (at[2] - last[2]) * (at[2] - last[2]));
+            fastest = std::max(fastest, d / gg.frameTime * 3600.0f / 1760.0f);
+        }
+        known = counted;
+        std::copy(at, at + 3, last);
+    }
+    ASSERT_EQ(P(0).swing.subState, SW_STATE_POSTSWING);
+    EXPECT_GT(P(0).shot.swingSpeed, 0.0f);
+    EXPECT_NEAR(P(0).shot.swingSpeed, fastest, 0.01f * fastest);
+
+    struct Case {
+        float at;  // seconds from the top of the back swing
+        int32_t phase;
+    } cases[] = {{-0.1f, SW_STATE_BACKSWING}, {0.0f, SW_STATE_DOWNSWING}, {100.0f, SW_STATE_IDLE}};
+    for (const Case& k : cases) {
+        c->bodyTime.current = c->tags[1].time + k.at;
+        EXPECT_EQ(GolferStates_ReplayedSwingPhase(0), k.phase) << k.at;
+    }
 }
 
 // Lifting the ball out of the cup: the golfer is moved to the cup, wherever it stood.

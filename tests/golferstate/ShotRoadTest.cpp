@@ -2,7 +2,9 @@
 // practice and idle handling, the replay swing, the simulate state's end and exit, the end of the turn,
 // the tap-in bail-out and the zoom overlay.
 #include "ai/AICore.h"
+#include "ai/CaddieTip.h"
 #include "ai/Event.h"
+#include "career/UserInfo.h"
 #include "camera/GolfCamera.h"
 #include "career/GameModeDriverTrainingEvent.h"
 #include "course/SoftFocus.h"
@@ -14,6 +16,9 @@
 #include "tests/golferstate/ShotRoadFixture.h"
 #include "platform/base/FourCC.h"
 #include "shot/MaterialTypes.h"
+#include "shot/Wind.h"
+#include "tests/support/HintLog.h"
+#include "tests/support/ProfileSetup.h"
 #include "tools/writers/MaterialListWriter.h"
 #include "tools/writers/PhysicsGroundWriter.h"
 #include "ui/ZifControllerListener.h"
@@ -608,6 +613,83 @@ TEST_F(ShotRoadTest, ASkillZoneClockRunOutSkipsTheFlightCameraAndTheYardagesFirs
         EXPECT_EQ(ShowYardageInitJustCalled, c.flight ? 1 : 0);
     }
     GameMgr()->SetGameModeForTest(&road_);
+}
+
+// Entering the swing shows a person's pre-shot HUD: here the queued difficulty-proofing message, which the
+// pre-shot HUD shows in place of a caddie tip. A computer golfer, a practice swing or a mode without
+// caddie tips gets none.
+TEST_F(ShotRoadTest, ThePreShotHudOpensBeforeAPersonsSwingOnly) {
+    struct Case {
+        const char* what;
+        PlayerCtrl_t controller;
+        uint8_t practice, tips;
+        bool shown;
+    } cases[] = {{"person", 0, 0, 1, true},
+                 {"computer", kCtrlComputer, 0, 1, false},
+                 {"practice", 0, kPracticeOn, 1, false},
+                 {"no tips in the mode", 0, 0, 0, false}};
+    for (const Case& c : cases) {
+        P(0).shot.controller = c.controller;
+        gg.controller[0] = c.controller;
+        P(0).practiceFlags = c.practice;
+        road_.m_caddieTips = c.tips;
+        reactiveKorvoProofingQued = 1;
+        reactiveKorvoProofingQue[0] = GUI_QueEntry_t{};
+        gIsReactiveKorvoProofingMessageUp = 0;
+        GOLFERSTATE_Set(GSTATE_SWING, 0);
+        EXPECT_EQ(gIsReactiveKorvoProofingMessageUp != 0, c.shown) << c.what;
+        EXPECT_EQ(reactiveKorvoProofingQued, c.shown ? 0 : 1) << c.what;
+    }
+    reactiveKorvoProofingQued = 0;
+    gIsReactiveKorvoProofingMessageUp = 0;
+    P(0).practiceFlags = 0;
+}
+
+// A person's own profile, with no difficulty-proofing message queued, gets the caddie tip of the coming
+// shot when the swing starts (here the windy-day tip, text 0), and the tip is marked given.
+class PreShotTipTest : public ShotRoadTest {
+protected:
+    void SetUp() override {
+        OpenProfilesOnce();  // before the fixture counts the arena's blocks: the profiles stay for the run
+        ShotRoadTest::SetUp();
+        user_ = GetUserInfo(0);
+        ASSERT_NE(user_, nullptr);
+        ASSERT_NE(user_->GetExtended(), nullptr);
+        saved_ = {user_->mPresent, user_->mIsTemp, user_->mUserFlags[0], user_->GetExtended()->mCaddieTipsGiven[0]};
+        user_->mPresent = 1;
+        user_->mIsTemp = 0;
+        user_->mUserFlags[0] &= ~(1u << 9);
+        user_->GetExtended()->mCaddieTipsGiven[0] = 0;
+        gCaddiePadExists = [](int32_t) { return true; };
+        gg.numberOfPlayers = 1;
+    }
+    void TearDown() override {
+        user_->mPresent = saved_.present;
+        user_->mIsTemp = saved_.temp;
+        user_->mUserFlags[0] = saved_.flags;
+        user_->GetExtended()->mCaddieTipsGiven[0] = saved_.given;
+        gCaddiePadExists = Input_bDoesPadExist;
+        caddieTipUp = 0;
+        Wind_SetPhysicsWind(0.0f, 0);
+        ShotRoadTest::TearDown();
+    }
+    UserInfo* user_ = nullptr;
+    struct {
+        uint8_t present, temp;
+        uint32_t flags, given;
+    } saved_ = {};
+};
+
+TEST_F(PreShotTipTest, APersonsSwingStartsWithTheCaddieTipOfTheShot) {
+    P(0).shot.shotType = 1;
+    Wind_SetPhysicsWind(10.0f, 0);
+    HintLog hints;
+    GOLFERSTATE_Set(GSTATE_SWING, 0);
+    const std::vector<HintLog::Hint> tips = hints.Of(234);
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0].a, 1) << "a caddie tip";
+    EXPECT_EQ(static_cast<int32_t>(tips[0].b), 0) << "the windy-day tip";
+    EXPECT_TRUE(user_->IsCaddieTipGiven(0));
 }
 
 }  // namespace
