@@ -2530,11 +2530,7 @@ void SetupChunk(Batch& b, uint32_t ci, std::vector<OutVertex>& verts) {
         const PixelState& P = b.states[r.state];
         verts.resize(r.n);
         const uint8_t* p = b.bytes.data() + r.data;
-        InVertex iv{};
-        for (uint32_t v = 0; v < r.n; ++v) {
-            LoadVertex(L, p, iv);
-            TransformVertex(X.X, X.mem, iv, verts[v]);
-        }
+        TransformVertices(X.X, X.mem, L, p, r.n, verts.data());
         auto sink = [&](const ScreenVertex& a, const ScreenVertex& bb, const ScreenVertex& c, bool cullCheck) {
             Tri& T = tris.emplace_back();
             if (!SetupTriangle(a, bb, c, cullCheck, G, P, T)) {
