@@ -2023,6 +2023,48 @@ KORVO_AVX2 uint32_t GatherRun8(SpanScratch& sp, uint32_t m, int32_t x, uint32_t 
     return j;
 }
 
+// RowSpan of rows [y0, y1] of a triangle whose box is under 16 pixels wide, sixteen pixels of a row at
+// once (hosts with AVX2): the first and last covered pixel of row y0 + i into xa[i], xb[i] (xa > xb
+// where none is). Each edge's value at the box's left pixel is stepped from row to row in 64 bits as
+// RowSpan computes it; across the row it is added to in 32-bit lanes, which keeps every sign when the
+// value is first clamped to +-2^30 and fifteen steps along the row stay under 2^30. False (nothing
+// written) when a step is larger: RowSpan then serves.
+KORVO_AVX2 bool NarrowRowSpans(const Tri& T, int32_t y0, int32_t y1, int32_t* xa, int32_t* xb) {
+    constexpr int64_t kLim = int64_t(1) << 30;
+    const __m256i k0 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), k1 = _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15);
+    __m256i s0[3], s1[3];
+    int64_t w[3], dw[3];
+    const int64_t sx0 = int64_t(T.px0) * 16 + 8, sy0 = int64_t(y0) * 16 + 8;
+    for (unsigned e = 0; e < 3; ++e) {
+        const int64_t st = T.e[e].a * 16;
+        if (st * 15 >= kLim || st * 15 <= -kLim) return false;
+        const __m256i st8 = _mm256_set1_epi32(int32_t(st));
+        s0[e] = _mm256_mullo_epi32(k0, st8), s1[e] = _mm256_mullo_epi32(k1, st8);
+        w[e] = T.e[e].a * sx0 + T.e[e].b * sy0 + T.e[e].c - T.e[e].bias;
+        dw[e] = T.e[e].b * 16;
+    }
+    const uint32_t valid = (2u << (T.px1 - T.px0)) - 1;
+    for (int32_t i = 0; i <= y1 - y0; ++i) {
+        __m256i o0 = _mm256_setzero_si256(), o1 = _mm256_setzero_si256();
+        for (unsigned e = 0; e < 3; ++e) {
+            const __m256i c = _mm256_set1_epi32(int32_t(std::clamp(w[e], -kLim, kLim)));
+            o0 = _mm256_or_si256(o0, _mm256_add_epi32(c, s0[e]));
+            o1 = _mm256_or_si256(o1, _mm256_add_epi32(c, s1[e]));
+            w[e] += dw[e];
+        }
+        const uint32_t outside = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(o0))) |
+                                 uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(o1))) << 8;
+        const uint32_t in = ~outside & valid;
+        if (in) {
+            xa[i] = T.px0 + std::countr_zero(in);
+            xb[i] = T.px0 + 31 - std::countl_zero(in);
+        } else {
+            xa[i] = 1, xb[i] = 0;
+        }
+    }
+    return true;
+}
+
 constexpr uint32_t kPrefetchAhead = 256;  // pixels
 // True when the combiner's final alpha is 0 at every pixel of T: every alpha input of every stage is a
 // constant (a register's initial value, a konst or fixed row) or a rasterised component whose plane is
@@ -2123,9 +2165,18 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
             if (m == kSpan) shade(m), m = 0;
         }
     };
+    // The rows' covered pixels all at once where the box is narrow (the common small triangle).
+    int32_t narrowA[kEfbHeight], narrowB[kEfbHeight];
+    const bool narrow = gAvx2 && T.px1 - T.px0 < 16 && y1 - y0 < int32_t(kEfbHeight) &&
+                        NarrowRowSpans(T, y0, y1, narrowA, narrowB);
     for (int32_t py = y0; py <= y1; ++py) {
         int32_t xa = 0, xb = -1;
-        if (!RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
+        if (narrow) {
+            xa = narrowA[py - y0], xb = narrowB[py - y0];
+            if (xa > xb) continue;
+        } else if (!RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) {
+            continue;
+        }
         const float fy = float(py) + 0.5f;
         const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
         if (tiles) {
