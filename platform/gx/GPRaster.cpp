@@ -1644,6 +1644,21 @@ uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint3
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
+// The lanes of sixteen depths z that pass compare function func against the stored d (24-bit values, so
+// signed compares serve).
+KORVO_AVX512 inline uint32_t DepthCompare16(uint32_t func, __m512i z, __m512i d) {
+    switch (func) {
+        case 0: return 0;
+        case 1: return _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_LT);
+        case 2: return _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_EQ);
+        case 3: return _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_LE);
+        case 4: return _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NLE);
+        case 5: return _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NE);
+        case 6: return _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NLT);
+        default: return 0xFFFFu;
+    }
+}
+
 // DepthSpan8T<true> sixteen pixels at a time (hosts with AVX-512): the passing pixels move to the front
 // with one compress of each row.
 KORVO_AVX512 uint32_t DepthValuesSpan16(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t* depth,
@@ -1661,25 +1676,15 @@ KORVO_AVX512 uint32_t DepthValuesSpan16(const Tri& T, const PixelState& S, SpanS
         uint32_t mask = 0;
         const bool row = lanes == 16 && id[15] - id[0] == 15;
         if (row) {
-            // 24-bit values, so signed compares serve.
-            const __m512i d = _mm512_loadu_si512(depth + id[0]);
-            switch (S.zFunc) {
-                case 1: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_LT); break;
-                case 2: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_EQ); break;
-                case 3: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_LE); break;
-                case 4: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NLE); break;
-                case 5: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NE); break;
-                case 6: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NLT); break;
-                default: mask = 0xFFFFu; break;
-            }
+            mask = DepthCompare16(S.zFunc, z, _mm512_loadu_si512(depth + id[0]));
             if (S.zUpdate && mask) _mm512_mask_storeu_epi32(depth + id[0], __mmask16(mask), z);
         } else {
-            for (uint32_t j = 0; j < lanes; ++j) mask |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
-            if (S.zUpdate)
-                for (uint32_t m = mask; m; m &= m - 1) {
-                    const uint32_t j = uint32_t(std::countr_zero(m));
-                    depth[id[j]] = sp.qz[i + j];
-                }
+            // Pixels from several rows (or fewer than sixteen): the stored depths gathered, and those
+            // that pass scattered back (the pixels of a span are distinct, so no two lanes write one word).
+            const __mmask16 live = __mmask16((1u << lanes) - 1);
+            const __m512i vid = _mm512_loadu_si512(id);
+            mask = DepthCompare16(S.zFunc, z, _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live, vid, depth, 4)) & live;
+            if (S.zUpdate && mask) _mm512_mask_i32scatter_epi32(depth, __mmask16(mask), vid, z, 4);
         }
         if (mask == 0xFFFFu && k == i) {
             k += 16;
