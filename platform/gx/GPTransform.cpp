@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/gx/GPPipeline.h"
@@ -76,6 +77,12 @@ struct ColumnCache {
     }
 };
 
+// What TransformVertex gives a channel or texture coordinate not in use: colour 0, coordinate (0, 0, 1).
+constexpr OutVertex kBlank = {{0, 0, 0, 0},
+                              {{0, 0, 0, 0}, {0, 0, 0, 0}},
+                              {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}}};
+static_assert(offsetof(OutVertex, tex) == offsetof(OutVertex, col) + sizeof(OutVertex::col));
+
 // TransformVertex for a state that XfSetup::plain accepts: no lighting (so no normals are transformed),
 // every texture coordinate in use made by a matrix. The same arithmetic.
 inline void TransformPlain(const XfSetup& X, const uint32_t* xf, const InVertex& in, OutVertex& out,
@@ -94,12 +101,11 @@ inline void TransformPlain(const XfSetup& X, const uint32_t* xf, const InVertex&
         out.clip[2] = p[4] * eye[2] + p[5];
         out.clip[3] = -eye[2];
     }
-    for (unsigned c = 0; c < 2; ++c) {
+    // The channels and coordinates not in use, from the blank vertex in a few wide copies; those in
+    // use are written over them.
+    std::memcpy(out.col, kBlank.col, sizeof out.col + sizeof out.tex);
+    for (unsigned c = 0; c < X.numChans && c < 2; ++c) {
         float* o = out.col[c];
-        if (c >= X.numChans) {
-            o[0] = o[1] = o[2] = o[3] = 0.0f;
-            continue;
-        }
         float vtx[4] = {255, 255, 255, 255};
         if (in.hasCol[c])
             for (unsigned i = 0; i < 4; ++i) vtx[i] = in.col[c][i];
@@ -107,12 +113,8 @@ inline void TransformPlain(const XfSetup& X, const uint32_t* xf, const InVertex&
         o[0] = rgb[0], o[1] = rgb[1], o[2] = rgb[2];
         o[3] = X.chan[c + 2].matVtx ? vtx[3] : X.mat[c][3];
     }
-    for (unsigned t = 0; t < 8; ++t) {
+    for (unsigned t = 0; t < X.numTexGens; ++t) {
         float* o = out.tex[t];
-        if (t >= X.numTexGens) {
-            o[0] = o[1] = 0.0f, o[2] = 1.0f;
-            continue;
-        }
         const auto& g = X.gen[t];
         float src[3] = {0, 0, 1};
         switch (g.row) {
