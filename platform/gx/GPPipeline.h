@@ -51,6 +51,9 @@ struct XfSetup {
     } gen[8];  // texGen decoded
     bool dualTex;
     bool lit;  // some channel in use lights its colour or alpha: only then are normals transformed
+    // No lighting, and every texture coordinate in use made by a matrix from a vertex attribute:
+    // TransformVertices then takes its short path.
+    bool plain;
 };
 
 // The words of matrix memory a vertex's transform can read: position and texture matrices (an index
@@ -63,6 +66,11 @@ const XfSetup& PrepareTransform();  // picks up register changes before a primit
 // Transforms a vertex with the decoded registers X and the matrix memory xf (the processor's own or a
 // copy made by CopyXfMatrices).
 void TransformVertex(const XfSetup& X, const uint32_t* xf, const InVertex& in, OutVertex& out);
+struct VertexLoader;
+// Loads the n vertices at p (advanced past them) with loader L and transforms them into out[0, n):
+// the same values as LoadVertex and TransformVertex one vertex after another.
+void TransformVertices(const XfSetup& X, const uint32_t* xf, const VertexLoader& L, const uint8_t*& p, uint32_t n,
+                       OutVertex* out);
 
 // Vertex loading (Vertex.cpp): how a vertex of the current format is laid out, decoded once per
 // change of the format registers.

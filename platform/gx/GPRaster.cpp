@@ -1644,6 +1644,21 @@ uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint3
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
+// The lanes of sixteen depths z that pass compare function func against the stored d (24-bit values, so
+// signed compares serve).
+KORVO_AVX512 inline uint32_t DepthCompare16(uint32_t func, __m512i z, __m512i d) {
+    switch (func) {
+        case 0: return 0;
+        case 1: return _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_LT);
+        case 2: return _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_EQ);
+        case 3: return _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_LE);
+        case 4: return _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NLE);
+        case 5: return _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NE);
+        case 6: return _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NLT);
+        default: return 0xFFFFu;
+    }
+}
+
 // DepthSpan8T<true> sixteen pixels at a time (hosts with AVX-512): the passing pixels move to the front
 // with one compress of each row.
 KORVO_AVX512 uint32_t DepthValuesSpan16(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t* depth,
@@ -1661,25 +1676,15 @@ KORVO_AVX512 uint32_t DepthValuesSpan16(const Tri& T, const PixelState& S, SpanS
         uint32_t mask = 0;
         const bool row = lanes == 16 && id[15] - id[0] == 15;
         if (row) {
-            // 24-bit values, so signed compares serve.
-            const __m512i d = _mm512_loadu_si512(depth + id[0]);
-            switch (S.zFunc) {
-                case 1: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_LT); break;
-                case 2: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_EQ); break;
-                case 3: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_LE); break;
-                case 4: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NLE); break;
-                case 5: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NE); break;
-                case 6: mask = _mm512_cmp_epi32_mask(z, d, _MM_CMPINT_NLT); break;
-                default: mask = 0xFFFFu; break;
-            }
+            mask = DepthCompare16(S.zFunc, z, _mm512_loadu_si512(depth + id[0]));
             if (S.zUpdate && mask) _mm512_mask_storeu_epi32(depth + id[0], __mmask16(mask), z);
         } else {
-            for (uint32_t j = 0; j < lanes; ++j) mask |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
-            if (S.zUpdate)
-                for (uint32_t m = mask; m; m &= m - 1) {
-                    const uint32_t j = uint32_t(std::countr_zero(m));
-                    depth[id[j]] = sp.qz[i + j];
-                }
+            // Pixels from several rows (or fewer than sixteen): the stored depths gathered, and those
+            // that pass scattered back (the pixels of a span are distinct, so no two lanes write one word).
+            const __mmask16 live = __mmask16((1u << lanes) - 1);
+            const __m512i vid = _mm512_loadu_si512(id);
+            mask = DepthCompare16(S.zFunc, z, _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live, vid, depth, 4)) & live;
+            if (S.zUpdate && mask) _mm512_mask_i32scatter_epi32(depth, __mmask16(mask), vid, z, 4);
         }
         if (mask == 0xFFFFu && k == i) {
             k += 16;
@@ -2023,6 +2028,48 @@ KORVO_AVX2 uint32_t GatherRun8(SpanScratch& sp, uint32_t m, int32_t x, uint32_t 
     return j;
 }
 
+// RowSpan of rows [y0, y1] of a triangle whose box is under 16 pixels wide, sixteen pixels of a row at
+// once (hosts with AVX2): the first and last covered pixel of row y0 + i into xa[i], xb[i] (xa > xb
+// where none is). Each edge's value at the box's left pixel is stepped from row to row in 64 bits as
+// RowSpan computes it; across the row it is added to in 32-bit lanes, which keeps every sign when the
+// value is first clamped to +-2^30 and fifteen steps along the row stay under 2^30. False (nothing
+// written) when a step is larger: RowSpan then serves.
+KORVO_AVX2 bool NarrowRowSpans(const Tri& T, int32_t y0, int32_t y1, int32_t* xa, int32_t* xb) {
+    constexpr int64_t kLim = int64_t(1) << 30;
+    const __m256i k0 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), k1 = _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15);
+    __m256i s0[3], s1[3];
+    int64_t w[3], dw[3];
+    const int64_t sx0 = int64_t(T.px0) * 16 + 8, sy0 = int64_t(y0) * 16 + 8;
+    for (unsigned e = 0; e < 3; ++e) {
+        const int64_t st = T.e[e].a * 16;
+        if (st * 15 >= kLim || st * 15 <= -kLim) return false;
+        const __m256i st8 = _mm256_set1_epi32(int32_t(st));
+        s0[e] = _mm256_mullo_epi32(k0, st8), s1[e] = _mm256_mullo_epi32(k1, st8);
+        w[e] = T.e[e].a * sx0 + T.e[e].b * sy0 + T.e[e].c - T.e[e].bias;
+        dw[e] = T.e[e].b * 16;
+    }
+    const uint32_t valid = (2u << (T.px1 - T.px0)) - 1;
+    for (int32_t i = 0; i <= y1 - y0; ++i) {
+        __m256i o0 = _mm256_setzero_si256(), o1 = _mm256_setzero_si256();
+        for (unsigned e = 0; e < 3; ++e) {
+            const __m256i c = _mm256_set1_epi32(int32_t(std::clamp(w[e], -kLim, kLim)));
+            o0 = _mm256_or_si256(o0, _mm256_add_epi32(c, s0[e]));
+            o1 = _mm256_or_si256(o1, _mm256_add_epi32(c, s1[e]));
+            w[e] += dw[e];
+        }
+        const uint32_t outside = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(o0))) |
+                                 uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(o1))) << 8;
+        const uint32_t in = ~outside & valid;
+        if (in) {
+            xa[i] = T.px0 + std::countr_zero(in);
+            xb[i] = T.px0 + 31 - std::countl_zero(in);
+        } else {
+            xa[i] = 1, xb[i] = 0;
+        }
+    }
+    return true;
+}
+
 constexpr uint32_t kPrefetchAhead = 256;  // pixels
 // True when the combiner's final alpha is 0 at every pixel of T: every alpha input of every stage is a
 // constant (a register's initial value, a konst or fixed row) or a rasterised component whose plane is
@@ -2123,9 +2170,18 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
             if (m == kSpan) shade(m), m = 0;
         }
     };
+    // The rows' covered pixels all at once where the box is narrow (the common small triangle).
+    int32_t narrowA[kEfbHeight], narrowB[kEfbHeight];
+    const bool narrow = gAvx2 && T.px1 - T.px0 < 16 && y1 - y0 < int32_t(kEfbHeight) &&
+                        NarrowRowSpans(T, y0, y1, narrowA, narrowB);
     for (int32_t py = y0; py <= y1; ++py) {
         int32_t xa = 0, xb = -1;
-        if (!RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
+        if (narrow) {
+            xa = narrowA[py - y0], xb = narrowB[py - y0];
+            if (xa > xb) continue;
+        } else if (!RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) {
+            continue;
+        }
         const float fy = float(py) + 0.5f;
         const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
         if (tiles) {
@@ -2530,11 +2586,7 @@ void SetupChunk(Batch& b, uint32_t ci, std::vector<OutVertex>& verts) {
         const PixelState& P = b.states[r.state];
         verts.resize(r.n);
         const uint8_t* p = b.bytes.data() + r.data;
-        InVertex iv{};
-        for (uint32_t v = 0; v < r.n; ++v) {
-            LoadVertex(L, p, iv);
-            TransformVertex(X.X, X.mem, iv, verts[v]);
-        }
+        TransformVertices(X.X, X.mem, L, p, r.n, verts.data());
         auto sink = [&](const ScreenVertex& a, const ScreenVertex& bb, const ScreenVertex& c, bool cullCheck) {
             Tri& T = tris.emplace_back();
             if (!SetupTriangle(a, bb, c, cullCheck, G, P, T)) {

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/gx/GPPipeline.h"
@@ -37,6 +38,107 @@ inline void MulRows3(const uint32_t* m, const float* v, float* out) {
     alignas(16) float f[4];
     _mm_store_ps(f, r);
     out[0] = f[0], out[1] = f[1], out[2] = f[2];
+}
+
+// A 3 x 4 matrix of matrix memory (its first word at m) transposed into four columns, as MulRows3 reads
+// it, so that vertices sharing the matrix transpose it once.
+inline void LoadColumns(const uint32_t* m, __m128* c) {
+    c[0] = _mm_loadu_ps(reinterpret_cast<const float*>(m));
+    c[1] = _mm_loadu_ps(reinterpret_cast<const float*>(m + 4));
+    c[2] = _mm_loadu_ps(reinterpret_cast<const float*>(m + 8));
+    c[3] = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(c[0], c[1], c[2], c[3]);
+}
+
+// MulRows3 with the columns loaded: the same operations in the same order. Lane 3 holds nothing useful.
+inline __m128 MulColumns(const __m128* c, const float* v) {
+    __m128 r = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(c[0], _mm_set1_ps(v[0])));
+    r = _mm_add_ps(r, _mm_mul_ps(c[1], _mm_set1_ps(v[1])));
+    r = _mm_add_ps(r, _mm_mul_ps(c[2], _mm_set1_ps(v[2])));
+    return _mm_add_ps(r, _mm_mul_ps(c[3], _mm_set1_ps(1.0f)));
+}
+
+// The low three lanes of r into out[0, 3), writing nothing past them.
+inline void Store3(float* out, __m128 r) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), r);
+    _mm_store_ss(out + 2, _mm_movehl_ps(r, r));
+}
+
+// The columns of the matrices a run of vertices uses, each transposed when its row first differs from
+// the vertex before: slot 0 the position matrix, 1 + t texture coordinate t's, 9 + t its post-transform
+// matrix (rows counted from the start of matrix memory).
+struct ColumnCache {
+    uint32_t row[17];
+    __m128 c[17][4];
+    ColumnCache() { std::memset(row, 0xFF, sizeof row); }
+    const __m128* Get(const uint32_t* xf, unsigned slot, uint32_t r) {
+        if (row[slot] != r) row[slot] = r, LoadColumns(xf + r * 4, c[slot]);
+        return c[slot];
+    }
+};
+
+// What TransformVertex gives a channel or texture coordinate not in use: colour 0, coordinate (0, 0, 1).
+constexpr OutVertex kBlank = {{0, 0, 0, 0},
+                              {{0, 0, 0, 0}, {0, 0, 0, 0}},
+                              {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}}};
+static_assert(offsetof(OutVertex, tex) == offsetof(OutVertex, col) + sizeof(OutVertex::col));
+
+// TransformVertex for a state that XfSetup::plain accepts: no lighting (so no normals are transformed),
+// every texture coordinate in use made by a matrix. The same arithmetic.
+inline void TransformPlain(const XfSetup& X, const uint32_t* xf, const InVertex& in, OutVertex& out,
+                           ColumnCache& cc) {
+    alignas(16) float eye[4];
+    _mm_store_ps(eye, MulColumns(cc.Get(xf, 0, in.pnMtx & 63), in.pos));
+    const float* p = X.proj;
+    if (X.ortho) {
+        out.clip[0] = p[0] * eye[0] + p[1];
+        out.clip[1] = p[2] * eye[1] + p[3];
+        out.clip[2] = p[4] * eye[2] + p[5];
+        out.clip[3] = 1.0f;
+    } else {
+        out.clip[0] = p[0] * eye[0] + p[1] * eye[2];
+        out.clip[1] = p[2] * eye[1] + p[3] * eye[2];
+        out.clip[2] = p[4] * eye[2] + p[5];
+        out.clip[3] = -eye[2];
+    }
+    // The channels and coordinates not in use, from the blank vertex in a few wide copies; those in
+    // use are written over them.
+    std::memcpy(out.col, kBlank.col, sizeof out.col + sizeof out.tex);
+    for (unsigned c = 0; c < X.numChans && c < 2; ++c) {
+        float* o = out.col[c];
+        float vtx[4] = {255, 255, 255, 255};
+        if (in.hasCol[c])
+            for (unsigned i = 0; i < 4; ++i) vtx[i] = in.col[c][i];
+        const float* rgb = X.chan[c].matVtx ? vtx : X.mat[c];
+        o[0] = rgb[0], o[1] = rgb[1], o[2] = rgb[2];
+        o[3] = X.chan[c + 2].matVtx ? vtx[3] : X.mat[c][3];
+    }
+    for (unsigned t = 0; t < X.numTexGens; ++t) {
+        float* o = out.tex[t];
+        const auto& g = X.gen[t];
+        float src[3] = {0, 0, 1};
+        switch (g.row) {
+            case 0: src[0] = in.pos[0], src[1] = in.pos[1], src[2] = in.pos[2]; break;
+            case 1: src[0] = in.nrm[0], src[1] = in.nrm[1], src[2] = in.nrm[2]; break;
+            case 3: src[0] = in.nrm[6], src[1] = in.nrm[7], src[2] = in.nrm[8]; break;
+            case 4: src[0] = in.nrm[3], src[1] = in.nrm[4], src[2] = in.nrm[5]; break;
+            default:
+                if (g.row >= 5 && g.row <= 12) src[0] = in.tex[g.row - 5][0], src[1] = in.tex[g.row - 5][1];
+                break;
+        }
+        if (!g.abc1) src[2] = 1.0f;
+        Store3(o, MulColumns(cc.Get(xf, 1 + t, in.texMtx[t] & 63), src));
+        if (!g.stq) o[2] = 1.0f;
+        if (X.dualTex) {
+            const uint32_t pinfo = X.postGen[t];
+            float v[3] = {o[0], o[1], o[2]};
+            if ((pinfo >> 8) & 1) {
+                float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+                if (len > 0.0f) v[0] /= len, v[1] /= len, v[2] /= len;
+            }
+            Store3(o, MulColumns(cc.Get(xf, 9 + t, gxreg::kXFPostMem / 4 + (pinfo & 63)), v));
+        }
+    }
 }
 
 void Light1(const XfSetup& X, const XfChanCtrl& c, unsigned comp0, unsigned comps, const float* eyePos, const float* n, float* lit) {
@@ -128,6 +230,8 @@ const XfSetup& PrepareTransform() {
     gX.dualTex = s.xf[gxreg::kXFDualTex] & 1;
     gX.lit = false;
     for (unsigned c = 0; c < 2 && c < gX.numChans; ++c) gX.lit = gX.lit || gX.chan[c].enable || gX.chan[c + 2].enable;
+    gX.plain = !gX.lit;
+    for (unsigned t = 0; t < gX.numTexGens; ++t) gX.plain = gX.plain && gX.gen[t].type == 0;
     return gX;
 }
 
@@ -230,6 +334,24 @@ void TransformVertex(const XfSetup& X, const uint32_t* xf, const InVertex& in, O
             const uint32_t* pt = xf + gxreg::kXFPostMem + (pinfo & 63) * 4;
             MulRows3(pt, v, o);
         }
+    }
+}
+
+void TransformVertices(const XfSetup& X, const uint32_t* xf, const VertexLoader& L, const uint8_t*& p, uint32_t n,
+                       OutVertex* out) {
+    // Attributes the format lacks stay zero from the start of the run (LoadVertex leaves them).
+    InVertex iv{};
+    if (!X.plain || gReferencePath) {
+        for (uint32_t v = 0; v < n; ++v) {
+            LoadVertex(L, p, iv);
+            TransformVertex(X, xf, iv, out[v]);
+        }
+        return;
+    }
+    ColumnCache cc;
+    for (uint32_t v = 0; v < n; ++v) {
+        LoadVertex(L, p, iv);
+        TransformPlain(X, xf, iv, out[v], cc);
     }
 }
 

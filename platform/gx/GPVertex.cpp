@@ -373,10 +373,7 @@ bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
     }
     // Each vertex is loaded and transformed in turn (positions, once loaded, are never needed again).
     gOut.resize(n);
-    for (uint32_t v = 0; v < n; ++v) {
-        LoadVertex(L, p, iv);
-        TransformVertex(X, s.xf, iv, gOut[v]);
-    }
+    TransformVertices(X, s.xf, L, p, n, gOut.data());
     DrawPrimitive(prim, gOut.data(), n);
     return true;
 }

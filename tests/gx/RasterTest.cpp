@@ -1,5 +1,8 @@
 // Rasterisation: coverage and fill rule, interpolation, scissor, viewport, culling, lines and points,
 // pixel formats, depth and blending.
+#include <algorithm>
+#include <vector>
+
 #include "tests/gx/GXTestUtil.h"
 
 using namespace gxtest;
@@ -336,6 +339,55 @@ TEST_F(GXTest, TilesSkipOnlyWhatFailsTheDepthTest) {
         EXPECT_EQ(Pixel(15, 9), green) << func;
         EXPECT_EQ(Pixel(16, 9), behind) << func;
     }
+}
+
+// Triangles whose box on screen is under 16 pixels wide have their rows found sixteen pixels at a time:
+// slivers, steep and nearly flat edges, and triangles reaching far off screen cut down by a narrow
+// scissor box (edge values beyond 32 bits at the box, and steps along a row too large for the 32-bit
+// lanes) must cover exactly the pixels the reference path covers, on one raster thread and on several.
+TEST_F(GXTest, NarrowBoxesCoverWhatTheReferencePathCovers) {
+    struct Case {
+        const char* name;
+        float v[3][2];
+        int scissorX, scissorW;
+    };
+    const Case cases[] = {
+        {"sliver", {{2.3f, 0}, {2.9f, 32}, {3.1f, 0}}, 0, W},
+        {"thin diagonal", {{0, 0}, {15.5f, 31.9f}, {0.6f, 0.7f}}, 0, W},
+        {"nearly flat", {{1, 10}, {15.9f, 10.4f}, {1.2f, 10.9f}}, 0, W},
+        {"one pixel wide", {{7.5f, 1}, {8.49f, 30}, {7.51f, 31}}, 0, W},
+        {"far, scissor 1", {{-1e5f, -1e5f}, {1e5f, 3}, {5, 1e5f}}, 10, 1},
+        {"far, scissor 8", {{-1e5f, -1e5f}, {1e5f, 3}, {5, 1e5f}}, 10, 8},
+        {"far, scissor 15", {{-1e5f, -1e5f}, {1e5f, 3}, {5, 1e5f}}, 3, 15},
+        {"far, scissor 16", {{-1e5f, -1e5f}, {1e5f, 3}, {5, 1e5f}}, 3, 16},
+        {"farther, scissor 12", {{-3e6f, -2e6f}, {3e6f, 9}, {11, 4e6f}}, 9, 12},
+        {"edge through the box, scissor 13", {{-2e6f, 40}, {2e6f, -8}, {-2e6f, -8}}, 17, 13},
+    };
+    auto draw = [&](const Case& k) {
+        SetUp();
+        GXSetScissor(uint32_t(k.scissorX), 0, uint32_t(k.scissorW), H);
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+        for (int i = 0; i < 3; ++i) GXPosition3f32(k.v[i][0], k.v[i][1], 0.5f), GXColor4u8(uint8_t(60 * i), 200, 90, 255);
+        GXEnd();
+        GXDrawDone();
+        std::vector<uint32_t> px(size_t(W) * H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) GXPeekARGB(uint16_t(x), uint16_t(y), &px[size_t(y) * W + size_t(x)]);
+        return px;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        GXHost_SetReferencePath(true);
+        GXHost_SetThreads(1);
+        const std::vector<uint32_t> reference = draw(k);
+        EXPECT_GT(std::count_if(reference.begin(), reference.end(), [](uint32_t c) { return (c & 0xFFFFFF) != 0; }), 0);
+        GXHost_SetReferencePath(false);
+        for (unsigned threads : {1u, 4u}) {
+            GXHost_SetThreads(threads);
+            EXPECT_EQ(draw(k), reference) << threads << " threads";
+        }
+    }
+    GXHost_SetThreads(0);
 }
 
 }  // namespace
