@@ -155,6 +155,8 @@ TEST_F(FlyByStatesTest, InLanguageOneTheFlyBysWaitForTheirPopupThroughTheViewCam
     UICommentaryPopup::Inst() = UICommentaryPopup{};
     sNumDelayedFlyBys = 0;
     currentLanguage = savedLanguage;
+}
+
 // In language 1 the fly-by camera holds its route while the written commentary is up; once the popup has
 // closed, the fly-by lets the camera go on and plays the comment held back for it.
 TEST_F(FlyByStatesTest, InLanguage1TheHeldFlyByPlaysItsDelayedCommentWhenThePopupHasClosed) {
