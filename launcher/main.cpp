@@ -14,6 +14,7 @@
 #include "platform/base/Diag.h"
 #include "platform/base/DiagTrace.h"
 #include "platform/dvd/DVD.h"
+#include "platform/gx/GXHost.h"
 #include "platform/host/AudioOut.h"
 #include "platform/host/Clock.h"
 #include "platform/host/HostInput.h"
@@ -246,6 +247,12 @@ int main(int argc, char** argv) {
     VIHost_SetTvFormat(TvFormatOf(opts.tvFormat));
     VIHost_SetProgressive(opts.progressive);
     if (!opts.dumpFields.empty() && !VIHost_SetDumpFolder(opts.dumpFields.c_str())) return 1;
+    // A headless run that writes no picture may skip drawing: its log, its saves and its timing in fields
+    // are the same, at a fraction of the processor time (scripted test runs that check only those).
+    if (const char* np = getenv("KORVO_GX_NO_PIXELS"); np && np[0] == '1' && opts.headless && opts.dumpFields.empty()) {
+        GXHost_SetDrawPixels(false);
+        Diag_Verbose("korvo: KORVO_GX_NO_PIXELS: no primitive is drawn");
+    }
     if (!opts.audioOut.empty() && !AudioOut_OpenWav(opts.audioOut)) return 1;
     // Windowed, the sound plays on the default sound device; a missing device runs silent.
     if (!opts.headless) {

@@ -44,7 +44,9 @@ korvo_step() {
       # The scripted game runs (tests/demorun), on the optimised build, each played once: a run's repeat
       # (which checks that the same script gives the same run) is left to scripts/run-check; the attract
       # demo and the headless repeat runs still check that here.
-      KORVO_RUNS_ONCE=${KORVO_RUNS_ONCE:-1} \
+      # Runs that dump no field draw no pixel (KORVO_GX_NO_PIXELS): they check logs, saves and timing in
+      # fields, which drawing does not change; the runs that check pictures dump them and draw.
+      KORVO_RUNS_ONCE=${KORVO_RUNS_ONCE:-1} KORVO_GX_NO_PIXELS=${KORVO_GX_NO_PIXELS:-1} \
         ctest --test-dir build/release --output-on-failure -j "$jobs" -R '^demorun_' "$@" ;;
     build-tsan)
       cmake --build --preset tsan -j "$jobs" --target test_gx test_vi test_display ;;

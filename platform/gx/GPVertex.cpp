@@ -8,6 +8,7 @@
 #include "platform/gx/GPMemory.h"
 #include "platform/gx/GPPipeline.h"
 #include "platform/gx/GPState.h"
+#include "platform/gx/GXHost.h"
 
 namespace gp {
 namespace {
@@ -335,6 +336,10 @@ void LoadVertex(const VertexLoader& L, const uint8_t*& p, InVertex& iv) {
     }
 }
 
+namespace {
+bool gDrawPixels = true;
+}
+
 bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
     if (size < 3) return false;
     uint8_t op = data[0];
@@ -350,7 +355,7 @@ bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
     uint64_t need = 3 + uint64_t(n) * L.vertexSize;
     if (need > size) return false;
     *consumed = uint32_t(need);
-    if (n == 0) return true;
+    if (n == 0 || !gDrawPixels) return true;
 
     const uint8_t* p = data + 3;
     InVertex iv{};
@@ -379,3 +384,8 @@ bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
 }
 
 }  // namespace gp
+
+void GXHost_SetDrawPixels(bool on) {
+    gp::RasterFlush();
+    gp::gDrawPixels = on;
+}

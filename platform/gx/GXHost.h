@@ -27,6 +27,12 @@ unsigned GXHost_Threads();  // the number in use
 // same byte for byte; tests compare the two. Waits for queued drawing first.
 void GXHost_SetReferencePath(bool on);
 
+// Off, the processor still reads and decodes every command (state, textures, copies, tokens) but draws
+// no primitive: the frame buffers keep what clears and copies put there. For headless runs that check a
+// run's log and saves, not its pictures; the launcher turns it off with KORVO_GX_NO_PIXELS=1 when no
+// field is dumped. On by default.
+void GXHost_SetDrawPixels(bool on);
+
 // Frame capture: records the GX work of frame `frame` (counted by display copies since the program
 // started: frame 0 ends with the first) into `path` when that frame's display copy is made: the
 // processor's state as the frame began, each command, and every memory range the commands read. The
