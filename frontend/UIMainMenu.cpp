@@ -857,8 +857,17 @@ void StartPlayNow() {
     IGameData* data = GameMgr()->GetGameData();
     data->SetCurrentCourse(QuickWord(kQuickPlayCourse));
     const int32_t holes = QuickWord(kQuickPlayHoleSelection);
-    if (holes != 0)
-        if (GameModeBase* base = GameMgr()->GetGameMode()) base->SelectHoleSet(holes);
+    if (GameModeBase* base = GameMgr()->GetGameMode()) {
+        if (holes != 0) {
+            base->SelectHoleSet(holes);
+        } else if (base->GetNumberHolesToPlay() == 0) {
+            // A hole selection of 0 keeps the mode's own selection; a mode that has none would play its
+            // first hole as a round of no holes (its score off the card, every round bonus met by the
+            // empty round), so the setting's start-up value, all 18 holes, is taken instead.
+            Diag_Printf("play now: the hole selection is 0 and the game mode selects no hole; all 18 are played");
+            base->SelectHoleSet(1);
+        }
+    }
     FE_GlobalData.cpuPlayer[0] = 0;
     gg.options.weather = QuickWord(kQuickPlayWeather) == 2 ? 2 : 0;
     const int32_t setting = QuickWord(kQuickPlayTee);

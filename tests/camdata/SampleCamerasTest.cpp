@@ -2,7 +2,9 @@
 // them, chosen as the swing and set-up cameras choose them, and run for a few frames, they must show the
 // golfer and the ball at address from the tee, the fairway and the green of each sample hole, and turn
 // with the aim.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -188,6 +190,70 @@ TEST_F(SampleCamerasTest, AimingTurnsTheAddressCameraRoundTheBall) {
     float x = 0, y = 0;
     ASSERT_TRUE(Project(aimed, &x, &y));
     EXPECT_LT(std::fabs(x), 0.3f);
+}
+
+// A drive down a 350-yard hole, watched from the swing camera through the flight and the roll: the ball
+// stays in the picture and the camera keeps up with it, on the long hole as on a short one.
+TEST_F(SampleCamerasTest, TheFlightCamerasKeepTheBallInViewFromLaunchToRest) {
+    for (float cup : {120.0f, 350.0f}) {
+        SCOPED_TRACE(cup);
+        terrain_->Cups[2][1] = 0.0f;
+        terrain_->Cups[2][2] = cup;
+        const Point address{0.0f, 0.0f, 0.0f};
+        ASSERT_TRUE(StartCamera(CameraShotState_e(3), address, {0.0f, 0.0f, cup}, kDriver));
+        std::memcpy(cc.m_Pos, pos, 16);
+        std::memcpy(cc.m_LookAt, look, 16);
+        PhysicsBall_t& ball = GetGamePlayerCoreShotInfo(0)->ball;
+        ball = PhysicsBall_t{};
+        ball.currentMaterial = -1;
+        ball.motionState = kBallFlying;
+        ball.position[3] = ball.launchPoint[3] = 1.0f;
+        SetBallUpdatesThisFrame(true);
+        GolfCamera_InitBallFlightCamera(&cc, 0);
+        // 55 yards a second forward and 20 up under gravity: about 200 yards of carry, then a roll that
+        // slows to rest in under three seconds.
+        float v[3] = {0.0f, 20.0f, 55.0f};
+        bool landed = false;
+        for (int frame = 1; frame <= 400; ++frame) {
+            const float dt = 0.02f;
+            if (!landed) {
+                v[1] -= 10.7f * dt;
+                for (int k = 0; k < 3; ++k) ball.position[k] += v[k] * dt;
+                if (ball.position[1] <= 0.0f) {
+                    ball.position[1] = 0.0f;
+                    landed = true;
+                    ball.groundBounceCount = 1;
+                    v[1] = 0.0f;
+                    CameraController_PostEvent(&cc, CAMEVENT_FIRSTBOUNCE, 0);
+                }
+            } else {
+                v[2] = std::max(0.0f, v[2] - 20.0f * dt);
+                ball.position[2] += v[2] * dt;
+                if (v[2] == 0.0f) ball.motionState = kBallStopped;
+            }
+            ball.altitude = ball.position[1];
+            for (int k = 0; k < 3; ++k) ball.velocity[k] = v[k] * dt * 36.0f;
+            ball.shownSpeed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            GolfCamera_ProcessBallFlightCamera(&cc, 0);
+            if (frame < 25) continue;  // the swing camera's first look up after the ball
+            std::memcpy(pos, cc.m_Pos, 16);
+            std::memcpy(look, cc.m_LookAt, 16);
+            const CameraChainLink* shown =
+                cc.m_Settings.m_pNextLink ? cc.m_Settings.m_pNextLink : cc.m_Settings.m_pCurLink;
+            ASSERT_NE(shown, nullptr);
+            script = shown->m_pScript;
+            const Point b{ball.position[0], ball.position[1], ball.position[2]};
+            float x = 0, y = 0;
+            ASSERT_TRUE(Project(b, &x, &y)) << "frame " << frame << ": the ball is behind the camera";
+            EXPECT_LT(std::fabs(x), 0.5f) << "frame " << frame;
+            EXPECT_LT(std::fabs(y), 0.5f) << "frame " << frame;
+            if (frame >= 100) {
+                const float dx = pos[0] - b.x, dy = pos[1] - b.y, dz = pos[2] - b.z;
+                EXPECT_LT(std::sqrt(dx * dx + dy * dy + dz * dz), 40.0f) << "frame " << frame << ": left behind";
+            }
+        }
+        EXPECT_EQ(ball.motionState, kBallStopped);
+    }
 }
 
 }  // namespace

@@ -290,6 +290,31 @@ TEST_F(MainMenu, StartPlayNowTeesPercentagesAndFlags) {
     for (int p = 0; p < 4; ++p) EXPECT_EQ(gg.teeColour[p], 0);
 }
 
+// The hole selection: a set type selects that set; 0 keeps a selection the mode already has, and a mode
+// with none plays all 18 holes instead of a round of no holes.
+TEST_F(MainMenu, StartPlayNowHoleSelection) {
+    uint8_t* q = gg.options.quickPlay;
+    GM_SetModeType(0);
+    GameModeBase* mode = GameMgr()->GetGameMode();
+    ASSERT_NE(mode, nullptr);
+    IGameData* data = GameMgr()->GetGameData();
+    StoreBig<int32_t>(q + kQuickPlayHoleSelection, 2);  // the front nine
+    StartPlayNow();
+    EXPECT_EQ(mode->GetNumberHolesToPlay(), 9);
+    EXPECT_TRUE(data->IsHoleSelected(8));
+    EXPECT_FALSE(data->IsHoleSelected(9));
+    StoreBig<int32_t>(q + kQuickPlayHoleSelection, 0);
+    mode->SelectHoleSet(0);
+    mode->SelectSingleHole(4);
+    StartPlayNow();
+    EXPECT_EQ(mode->GetNumberHolesToPlay(), 1);
+    EXPECT_TRUE(data->IsHoleSelected(4));
+    mode->SelectHoleSet(0);
+    StartPlayNow();
+    EXPECT_EQ(mode->GetNumberHolesToPlay(), 18);
+    StoreBig<int32_t>(q + kQuickPlayHoleSelection, 1);
+}
+
 // The settings no option row edits: weather 2 asks for the alternative weather (any other value the
 // normal one), the reactive-proofing and expert bytes switch their features on.
 TEST_F(MainMenu, StartPlayNowTakesWeatherProofingAndExpertFromTheBlock) {

@@ -392,7 +392,7 @@ bool CameraTables(const std::string& dataDir, bool frontEnd, std::vector<gcb::Cl
             Pending p{sequences.size() - 1, name, {}};
             if (!byte("event", &p.trigger.event) || !byte("interp", &p.trigger.interpType) ||
                 !num("time", 1, &p.trigger.interpTime) || !byte("next", &p.trigger.nextEvent) ||
-                !num("nexttime", 1, &p.trigger.nextEventTime))
+                !num("nexttime", 1, &p.trigger.nextEventTime) || !num("value", 1, &p.trigger.eventValue))
                 return bad("a value of the trigger is not a number in its range");
             triggers.push_back(p);
         } else if (k == "pair") {
