@@ -185,6 +185,7 @@ void HostInput::ClosePad(SDL_JoystickID id) {
         if (!pads_[c].ctrl || pads_[c].id != id) continue;
         SDL_GameControllerClose(pads_[c].ctrl);
         pads_[c] = Pad{};
+        pressed_[c] = delivered_[c] = 0;
         Diag_Verbose("input: the gamepad on channel %d is gone", c);
     }
 }
@@ -202,14 +203,17 @@ void HostInput::HandleEvent(const SDL_Event& e) {
                 if (down && k == SDLK_BACKSPACE) InputSource_QueueTyped(8);
                 if (down && (k == SDLK_RETURN || k == SDLK_KP_ENTER) && !(e.key.keysym.mod & KMOD_ALT))
                     InputSource_QueueTyped(13);
-                if (k == SDLK_ESCAPE)
+                if (k == SDLK_ESCAPE) {
                     keyButtons_ = down ? keyButtons_ | WPAD_BUTTON_MINUS : keyButtons_ & ~WPAD_BUTTON_MINUS;
+                    if (down) pressed_[0] |= WPAD_BUTTON_MINUS;
+                }
                 break;
             }
             if (uint32_t b = KeyButton(k)) {
                 // Alt+Enter is the window's fullscreen key, not A.
                 if (down && k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) break;
                 keyButtons_ = down ? keyButtons_ | b : keyButtons_ & ~b;
+                if (down && !e.key.repeat) pressed_[0] |= b;
                 // The keys take the menus' cursors back from a resting mouse.
                 if (down) mouseMoved_ = false;
             }
@@ -241,8 +245,10 @@ void HostInput::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (e.button.button == SDL_BUTTON_LEFT)
+            if (e.button.button == SDL_BUTTON_LEFT) {
                 mouseButtons_ = down ? mouseButtons_ | WPAD_BUTTON_A : mouseButtons_ & ~WPAD_BUTTON_A;
+                if (down) pressed_[0] |= WPAD_BUTTON_A;
+            }
             if (e.button.button == SDL_BUTTON_RIGHT) {
                 // Where the golfer can swing the right button is the club's trigger (B) and holds the
                 // swing until it is let go; elsewhere it is the menus' back button. On the on-screen
@@ -251,6 +257,7 @@ void HostInput::HandleEvent(const SDL_Event& e) {
                 const uint32_t b = rightIsSwing_ ? WPAD_BUTTON_B : WPAD_BUTTON_MINUS;
                 mouseButtons_ = down ? (mouseButtons_ & ~(WPAD_BUTTON_B | WPAD_BUTTON_MINUS)) | b
                                      : mouseButtons_ & ~(WPAD_BUTTON_B | WPAD_BUTTON_MINUS);
+                if (down) pressed_[0] |= b;
                 const bool swing = down && rightIsSwing_ && !InputSource_Typing();
                 if (swing && !mouseSwing_.held) mouseSwing_.grip = mouseSwing_.pos;
                 mouseSwing_.held = swing;
@@ -275,6 +282,7 @@ void HostInput::HandleEvent(const SDL_Event& e) {
                     b = p->eastIsB ? WPAD_BUTTON_B : WPAD_BUTTON_MINUS;
                 }
                 p->buttons = e.type == SDL_CONTROLLERBUTTONDOWN ? p->buttons | b : p->buttons & ~b;
+                if (e.type == SDL_CONTROLLERBUTTONDOWN) pressed_[p - pads_] |= b;
                 if (e.type == SDL_CONTROLLERBUTTONDOWN && p == &pads_[0]) mouseMoved_ = false;
             }
             break;
@@ -474,6 +482,9 @@ void HostInput::ReadFrame(uint32_t frame, int channel, InputFrame& out) {
         if (std::fabs(pad.ly) > std::fabs(s.stickY)) s.stickY = -pad.ly;
         if (pad.hasAccel) s.acc = pad.accel;
     }
+    // A press the game has not read yet stays held, however short it was.
+    s.buttons |= pressed_[channel];
+    delivered_[channel] |= pressed_[channel];
     out.sampleCount = SamplesInField(frame);
     if (out.sampleCount > kInputMaxSamplesPerFrame) out.sampleCount = kInputMaxSamplesPerFrame;
     for (int i = 0; i < out.sampleCount; ++i) out.samples[i] = s;
@@ -518,6 +529,15 @@ void HostInput::ReadFrame(uint32_t frame, int channel, InputFrame& out) {
     }
     if (holdB)
         for (int i = 0; i < out.sampleCount; ++i) out.samples[i].buttons |= WPAD_BUTTON_B;
+}
+
+void HostInput::SamplesTaken(int channel) {
+    if (channel < 0 || channel > 3) return;
+    std::lock_guard<std::mutex> lk(m_);
+    // The game has now seen the presses the taken samples held; from here on the buttons follow the
+    // keys, mouse and gamepads again.
+    pressed_[channel] &= ~delivered_[channel];
+    delivered_[channel] = 0;
 }
 
 void HostInput::SetMotor(int channel, bool on) {
