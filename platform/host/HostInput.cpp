@@ -242,6 +242,11 @@ void HostInput::HandleEvent(const SDL_Event& e) {
             if (r.h > 0) mouseSwing_.pos += float(e.motion.yrel) / float(r.h);
             break;
         }
+        case SDL_WINDOWEVENT:
+            // The mouse left the window. Its last motion event was put at the window's edge, which may
+            // lie on the picture, but the pointer now points nowhere until the mouse comes back.
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;

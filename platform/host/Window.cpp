@@ -238,6 +238,7 @@ void Run(std::string title, int width, int height) {
             if (ev.type == SDL_WINDOWEVENT) {
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdatePicture(win);
                 if (fw != 0) draw = true;  // exposed or resized: show it again
+                if (input && ev.window.event == SDL_WINDOWEVENT_LEAVE) input->HandleEvent(ev);
                 continue;
             }
             if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {

@@ -102,6 +102,16 @@ TEST(HostInputTest, PointerPointsNowhereUntilTheMouseMovesAndAgainAfterAKey) {
     EXPECT_EQ(Read(in, 4).pointerValidity, 0);
     in.HandleEvent(Motion(321, 240));
     EXPECT_EQ(Read(in, 5).pointerValidity, 2);
+    // Leaving the window: the last motion lies on the window's edge, inside a picture that fills it; the
+    // pointer points nowhere all the same until the mouse moves over the picture again.
+    in.HandleEvent(Motion(0, 0));
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    in.HandleEvent(leave);
+    EXPECT_EQ(Read(in, 6).pointerValidity, 0);
+    in.HandleEvent(Motion(2, 3));
+    EXPECT_EQ(Read(in, 7).pointerValidity, 2);
 }
 
 TEST(HostInputTest, KeysAndMouseButtonsPressTheRemotesButtons) {
