@@ -61,6 +61,10 @@ const char* ControlsCard_Note() {
     return "F1: keys and mouse";
 }
 
+const char* ControlsCard_SwingNote() {
+    return "Swing: hold the right mouse button, draw the mouse down, push it up";
+}
+
 bool ControlsCard_Draw(const std::vector<std::string>& lines, int pixels, std::vector<uint8_t>* rgba, int* w,
                        int* h) {
     Font& font = TheFont();

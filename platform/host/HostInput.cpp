@@ -139,6 +139,11 @@ HostInput::Pad* HostInput::FindPad(SDL_JoystickID id) {
     return nullptr;
 }
 
+bool HostInput::SwingTried() const {
+    std::lock_guard<std::mutex> lk(m_);
+    return swingTried_;
+}
+
 int HostInput::ChannelOfGamepad(SDL_JoystickID id) const {
     std::lock_guard<std::mutex> lk(m_);
     for (int c = 0; c < 4; ++c)
@@ -265,6 +270,7 @@ void HostInput::HandleEvent(const SDL_Event& e) {
                 if (down) pressed_[0] |= b;
                 const bool swing = down && rightIsSwing_ && !InputSource_Typing();
                 if (swing && !mouseSwing_.held) mouseSwing_.grip = mouseSwing_.pos;
+                if (swing) swingTried_ = true;
                 mouseSwing_.held = swing;
             }
             break;
@@ -521,6 +527,7 @@ void HostInput::ReadFrame(uint32_t frame, int channel, InputFrame& out) {
             ps.grace = std::max(ps.grace - fieldSeconds, 0.0f);
         const bool swinging = ps.remote.phase() == HostSwingRemote::kBack && ps.remote.angle() > 0.0f;
         const bool held = out0 || (swinging && ps.grace > 0.0f);
+        if (out0 && channel == 0) swingTried_ = true;
         const float span = 1.0f - kStickDeadZone;
         const float target = kPi * std::clamp((pad.ry - kStickDeadZone) / span, 0.0f, 1.0f);
         const float forward = std::clamp((-pad.ry - kStickDeadZone) / span, 0.0f, 1.0f);

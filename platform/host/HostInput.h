@@ -119,6 +119,9 @@ public:
 
     // The channel a gamepad (by joystick instance id) feeds, or -1.
     int ChannelOfGamepad(SDL_JoystickID id) const;
+    // Whether channel 0's player has tried a swing: the right mouse button went down where the golfer could
+    // swing, or a gamepad's swing stick left its dead zone (the window's swing note goes then).
+    bool SwingTried() const;
 
 private:
     struct Pad {
@@ -158,6 +161,7 @@ private:
     uint32_t keyButtons_ = 0;    // from the keyboard
     uint32_t mouseButtons_ = 0;  // from the mouse
     bool rightIsSwing_ = false;  // the right button went down where the golfer could swing
+    bool swingTried_ = false;
     uint32_t pressed_[4] = {};    // by channel: buttons pressed since the game last took its samples
     uint32_t delivered_[4] = {};  // by channel: those of them held in a sample produced since then
     bool keyW_ = false, keyA_ = false, keyS_ = false, keyD_ = false;

@@ -134,16 +134,19 @@ struct XWindowGuard {
 struct CardLayer {
     bool show = false;
     std::chrono::steady_clock::time_point noteUntil;
+    bool noteStarted = false;  // the start note's time runs from the first picture
     SDL_Texture* card = nullptr;
     SDL_Texture* note = nullptr;
-    int cardW = 0, cardH = 0, noteW = 0, noteH = 0;
+    SDL_Texture* swing = nullptr;
+    int cardW = 0, cardH = 0, noteW = 0, noteH = 0, swingW = 0, swingH = 0;
     int pixels = 0;  // the font's height the textures were made for
     bool noFont = false;
 
     void Drop() {
         if (card) SDL_DestroyTexture(card);
         if (note) SDL_DestroyTexture(note);
-        card = note = nullptr;
+        if (swing) SDL_DestroyTexture(swing);
+        card = note = swing = nullptr;
         pixels = 0;
     }
 
@@ -159,20 +162,28 @@ struct CardLayer {
         return t;
     }
 
-    void Draw(SDL_Renderer* ren, const HostPictureRect& r) {
-        const bool noting = !show && std::chrono::steady_clock::now() < noteUntil;
-        if ((!show && !noting) || noFont || r.w <= 0 || r.h <= 0) return;
+    // swingNote: the golfer can swing and the player has not tried yet.
+    void Draw(SDL_Renderer* ren, const HostPictureRect& r, bool swingNote) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!noteStarted) {
+            noteStarted = true;
+            noteUntil = now + std::chrono::milliseconds(int64_t(kControlsCardNoteSeconds * 1000.0));
+        }
+        const bool noting = !show && now < noteUntil;
+        swingNote = swingNote && !show && !noting;
+        if ((!show && !noting && !swingNote) || noFont || r.w <= 0 || r.h <= 0) return;
         const int px = std::clamp(r.h / 26, 10, 32);
         if (px != pixels) {
             Drop();
             pixels = px;
             card = Make(ren, ControlsCard_Lines(), px, &cardW, &cardH);
             note = Make(ren, {ControlsCard_Note()}, px, &noteW, &noteH);
-            noFont = card == nullptr || note == nullptr;
+            swing = Make(ren, {ControlsCard_SwingNote()}, px, &swingW, &swingH);
+            noFont = card == nullptr || note == nullptr || swing == nullptr;
             if (noFont) return;
         }
-        SDL_Texture* t = show ? card : note;
-        int w = show ? cardW : noteW, h = show ? cardH : noteH;
+        SDL_Texture* t = show ? card : swingNote ? swing : note;
+        int w = show ? cardW : swingNote ? swingW : noteW, h = show ? cardH : swingNote ? swingH : noteH;
         // Inside the picture, shrunk to fit it when it is narrow.
         const int margin = std::max(2, r.h / 40);
         const int room = r.w - 2 * margin;
@@ -248,8 +259,6 @@ void Run(std::string title, int width, int height) {
     HostInput* lastInput = nullptr;
     float lastAspect = s.aspect;
     CardLayer cards;
-    cards.noteUntil = std::chrono::steady_clock::now() +
-                      std::chrono::milliseconds(int64_t(kControlsCardNoteSeconds * 1000.0));
     for (;;) {
         bool draw = false, capture = false, renew = false;
         int fullscreen = -1;
@@ -317,7 +326,8 @@ void Run(std::string title, int width, int height) {
                 }
                 if (k == SDLK_F1) {
                     cards.show = !cards.show;
-                    cards.noteUntil = std::chrono::steady_clock::now();  // found: the note has done its work
+                    cards.noteStarted = true;  // found: the note has done its work
+                    cards.noteUntil = std::chrono::steady_clock::now();
                     if (fw != 0) draw = true;  // show it now
                     continue;
                 }
@@ -396,7 +406,8 @@ void Run(std::string title, int width, int height) {
             SDL_RenderSetViewport(ren, nullptr);
             SDL_RenderClear(ren);
             if (tex && fw != 0) SDL_RenderCopy(ren, tex, nullptr, &dst);
-            if (input) cards.Draw(ren, r);  // the controls of the input source, when there is one
+            // The controls of the input source, when there is one, over a picture of the game.
+            if (input && fw != 0) cards.Draw(ren, r, InputSource_SwingReady(0) && !input->SwingTried());
             if (capture) {
                 std::vector<uint8_t> px(size_t(ow) * oh * 3);
                 if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_RGB24, px.data(), ow * 3) != 0) {

@@ -218,7 +218,9 @@ TEST(HostInputTest, TheRightButtonIsBackOutsideASwing) {
         InputSource_SetTyping(c.typing);
         HostInput in;
         in.SetPicture({0, 0, 640, 480});
+        EXPECT_FALSE(in.SwingTried());
         in.HandleEvent(Button(true, SDL_BUTTON_RIGHT));
+        EXPECT_EQ(in.SwingTried(), c.swings);
         InputSource_SetSwingReady(0, !c.swingReady);  // what the game says later does not change the press
         InputState s{};
         for (uint32_t k = 1; k <= 40; ++k) s = Read(in, k);
