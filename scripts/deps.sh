@@ -4,7 +4,7 @@
 KORVO_PACKAGES=(
   cmake ninja-build pkg-config ccache g++ zlib1g-dev libfreetype-dev libavcodec-dev libavutil-dev
   libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev fonts-dejavu-core
-  clang xvfb libxtst6 imagemagick time libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  clang xvfb libxtst6 xdotool imagemagick time libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )
 
 korvo_install_deps() {

@@ -194,8 +194,10 @@ void ZifControllerListener::ZifUpdateController() {
     if (top != nullptr && top->mScreenUpdate != nullptr) top->mScreenUpdate();
     top = Top();  // the callback may have changed the stack
     if (top == nullptr || top->IsInputDisabled()) return;
-    // What was typed on the host's keyboard goes into the on-screen keyboard while it takes input.
-    if (top == &gUIVirtualKeyboard)
+    // What was typed on the host's keyboard goes into the on-screen keyboard while it is up (typing is on
+    // only then), also when a screen that lets the buttons through to it lies above it on the stack (the
+    // golfer editor's face page opens over the name keyboard).
+    if (InputSource_Typing() && gUIVirtualKeyboard.mStackIndex >= 0 && !gUIVirtualKeyboard.IsInputDisabled())
         for (int c = InputSource_TakeTyped(); c >= 0; c = InputSource_TakeTyped())
             gUIVirtualKeyboard.AddKey(static_cast<char>(c));
     bool readable[4] = {};

@@ -139,6 +139,11 @@ HostInput::Pad* HostInput::FindPad(SDL_JoystickID id) {
     return nullptr;
 }
 
+bool HostInput::SwingTried() const {
+    std::lock_guard<std::mutex> lk(m_);
+    return swingTried_;
+}
+
 int HostInput::ChannelOfGamepad(SDL_JoystickID id) const {
     std::lock_guard<std::mutex> lk(m_);
     for (int c = 0; c < 4; ++c)
@@ -185,6 +190,7 @@ void HostInput::ClosePad(SDL_JoystickID id) {
         if (!pads_[c].ctrl || pads_[c].id != id) continue;
         SDL_GameControllerClose(pads_[c].ctrl);
         pads_[c] = Pad{};
+        pressed_[c] = delivered_[c] = 0;
         Diag_Verbose("input: the gamepad on channel %d is gone", c);
     }
 }
@@ -202,14 +208,17 @@ void HostInput::HandleEvent(const SDL_Event& e) {
                 if (down && k == SDLK_BACKSPACE) InputSource_QueueTyped(8);
                 if (down && (k == SDLK_RETURN || k == SDLK_KP_ENTER) && !(e.key.keysym.mod & KMOD_ALT))
                     InputSource_QueueTyped(13);
-                if (k == SDLK_ESCAPE)
+                if (k == SDLK_ESCAPE) {
                     keyButtons_ = down ? keyButtons_ | WPAD_BUTTON_MINUS : keyButtons_ & ~WPAD_BUTTON_MINUS;
+                    if (down) pressed_[0] |= WPAD_BUTTON_MINUS;
+                }
                 break;
             }
             if (uint32_t b = KeyButton(k)) {
                 // Alt+Enter is the window's fullscreen key, not A.
                 if (down && k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) break;
                 keyButtons_ = down ? keyButtons_ | b : keyButtons_ & ~b;
+                if (down && !e.key.repeat) pressed_[0] |= b;
                 // The keys take the menus' cursors back from a resting mouse.
                 if (down) mouseMoved_ = false;
             }
@@ -238,11 +247,18 @@ void HostInput::HandleEvent(const SDL_Event& e) {
             if (r.h > 0) mouseSwing_.pos += float(e.motion.yrel) / float(r.h);
             break;
         }
+        case SDL_WINDOWEVENT:
+            // The mouse left the window. Its last motion event was put at the window's edge, which may
+            // lie on the picture, but the pointer now points nowhere until the mouse comes back.
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (e.button.button == SDL_BUTTON_LEFT)
+            if (e.button.button == SDL_BUTTON_LEFT) {
                 mouseButtons_ = down ? mouseButtons_ | WPAD_BUTTON_A : mouseButtons_ & ~WPAD_BUTTON_A;
+                if (down) pressed_[0] |= WPAD_BUTTON_A;
+            }
             if (e.button.button == SDL_BUTTON_RIGHT) {
                 // Where the golfer can swing the right button is the club's trigger (B) and holds the
                 // swing until it is let go; elsewhere it is the menus' back button. On the on-screen
@@ -251,8 +267,10 @@ void HostInput::HandleEvent(const SDL_Event& e) {
                 const uint32_t b = rightIsSwing_ ? WPAD_BUTTON_B : WPAD_BUTTON_MINUS;
                 mouseButtons_ = down ? (mouseButtons_ & ~(WPAD_BUTTON_B | WPAD_BUTTON_MINUS)) | b
                                      : mouseButtons_ & ~(WPAD_BUTTON_B | WPAD_BUTTON_MINUS);
+                if (down) pressed_[0] |= b;
                 const bool swing = down && rightIsSwing_ && !InputSource_Typing();
                 if (swing && !mouseSwing_.held) mouseSwing_.grip = mouseSwing_.pos;
+                if (swing) swingTried_ = true;
                 mouseSwing_.held = swing;
             }
             break;
@@ -275,6 +293,7 @@ void HostInput::HandleEvent(const SDL_Event& e) {
                     b = p->eastIsB ? WPAD_BUTTON_B : WPAD_BUTTON_MINUS;
                 }
                 p->buttons = e.type == SDL_CONTROLLERBUTTONDOWN ? p->buttons | b : p->buttons & ~b;
+                if (e.type == SDL_CONTROLLERBUTTONDOWN) pressed_[p - pads_] |= b;
                 if (e.type == SDL_CONTROLLERBUTTONDOWN && p == &pads_[0]) mouseMoved_ = false;
             }
             break;
@@ -474,6 +493,9 @@ void HostInput::ReadFrame(uint32_t frame, int channel, InputFrame& out) {
         if (std::fabs(pad.ly) > std::fabs(s.stickY)) s.stickY = -pad.ly;
         if (pad.hasAccel) s.acc = pad.accel;
     }
+    // A press the game has not read yet stays held, however short it was.
+    s.buttons |= pressed_[channel];
+    delivered_[channel] |= pressed_[channel];
     out.sampleCount = SamplesInField(frame);
     if (out.sampleCount > kInputMaxSamplesPerFrame) out.sampleCount = kInputMaxSamplesPerFrame;
     for (int i = 0; i < out.sampleCount; ++i) out.samples[i] = s;
@@ -505,6 +527,7 @@ void HostInput::ReadFrame(uint32_t frame, int channel, InputFrame& out) {
             ps.grace = std::max(ps.grace - fieldSeconds, 0.0f);
         const bool swinging = ps.remote.phase() == HostSwingRemote::kBack && ps.remote.angle() > 0.0f;
         const bool held = out0 || (swinging && ps.grace > 0.0f);
+        if (out0 && channel == 0) swingTried_ = true;
         const float span = 1.0f - kStickDeadZone;
         const float target = kPi * std::clamp((pad.ry - kStickDeadZone) / span, 0.0f, 1.0f);
         const float forward = std::clamp((-pad.ry - kStickDeadZone) / span, 0.0f, 1.0f);
@@ -518,6 +541,15 @@ void HostInput::ReadFrame(uint32_t frame, int channel, InputFrame& out) {
     }
     if (holdB)
         for (int i = 0; i < out.sampleCount; ++i) out.samples[i].buttons |= WPAD_BUTTON_B;
+}
+
+void HostInput::SamplesTaken(int channel) {
+    if (channel < 0 || channel > 3) return;
+    std::lock_guard<std::mutex> lk(m_);
+    // The game has now seen the presses the taken samples held; from here on the buttons follow the
+    // keys, mouse and gamepads again.
+    pressed_[channel] &= ~delivered_[channel];
+    delivered_[channel] = 0;
 }
 
 void HostInput::SetMotor(int channel, bool on) {

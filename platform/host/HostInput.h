@@ -28,6 +28,11 @@
 // swing is mirrored: the remote turns back, and swings through, to the other side (its reading across,
 // x, has the other sign), as a left-handed golfer's would.
 //
+// A press reaches the game however short it is: the game acts on the newest sample when it reads the
+// controllers, once per game frame, and a loaded machine may take longer over a frame than a quick tap or
+// a touchpad's click lasts. So a button pressed since the game's last read stays held in the samples
+// until the game has taken one that holds it (SamplesTaken), and only then follows the key again.
+//
 // Events arrive on the window's thread (HandleEvent); the controller library reads fields from the
 // retrace (ReadFrame). Both only hold a short lock of their own.
 #pragma once
@@ -109,10 +114,14 @@ public:
     void Pump();
 
     void ReadFrame(uint32_t frame, int channel, InputFrame& out) override;
+    void SamplesTaken(int channel) override;
     void SetMotor(int channel, bool on) override;
 
     // The channel a gamepad (by joystick instance id) feeds, or -1.
     int ChannelOfGamepad(SDL_JoystickID id) const;
+    // Whether channel 0's player has tried a swing: the right mouse button went down where the golfer could
+    // swing, or a gamepad's swing stick left its dead zone (the window's swing note goes then).
+    bool SwingTried() const;
 
 private:
     struct Pad {
@@ -152,6 +161,9 @@ private:
     uint32_t keyButtons_ = 0;    // from the keyboard
     uint32_t mouseButtons_ = 0;  // from the mouse
     bool rightIsSwing_ = false;  // the right button went down where the golfer could swing
+    bool swingTried_ = false;
+    uint32_t pressed_[4] = {};    // by channel: buttons pressed since the game last took its samples
+    uint32_t delivered_[4] = {};  // by channel: those of them held in a sample produced since then
     bool keyW_ = false, keyA_ = false, keyS_ = false, keyD_ = false;
     MouseSwing mouseSwing_;
     Pad pads_[4];  // by channel

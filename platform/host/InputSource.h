@@ -45,6 +45,9 @@ public:
     virtual void ReadFrame(uint32_t frame, int channel, InputFrame& out) = 0;
     // The game switched a channel's rumble motor.
     virtual void SetMotor(int /*channel*/, bool /*on*/) {}
+    // The game took the samples of `channel` produced since its last read (the newest of them is what
+    // it acts on). Called with the interrupt lock held: must not block.
+    virtual void SamplesTaken(int /*channel*/) {}
 };
 
 // The source in use; null selects the idle source: channel 0 holds a remote lying still that points

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "platform/base/Diag.h"
+#include "platform/host/ControlsCard.h"
 #include "platform/host/Png.h"
 
 namespace {
@@ -127,6 +129,73 @@ struct XWindowGuard {
     }
 };
 
+// The controls card (F1) and the note that names F1, drawn over the picture's top-left corner: textures
+// made again when the picture's size changes or the renderer is made again.
+struct CardLayer {
+    bool show = false;
+    std::chrono::steady_clock::time_point noteUntil;
+    bool noteStarted = false;  // the start note's time runs from the first picture
+    SDL_Texture* card = nullptr;
+    SDL_Texture* note = nullptr;
+    SDL_Texture* swing = nullptr;
+    int cardW = 0, cardH = 0, noteW = 0, noteH = 0, swingW = 0, swingH = 0;
+    int pixels = 0;  // the font's height the textures were made for
+    bool noFont = false;
+
+    void Drop() {
+        if (card) SDL_DestroyTexture(card);
+        if (note) SDL_DestroyTexture(note);
+        if (swing) SDL_DestroyTexture(swing);
+        card = note = swing = nullptr;
+        pixels = 0;
+    }
+
+    static SDL_Texture* Make(SDL_Renderer* ren, const std::vector<std::string>& lines, int pixels, int* w,
+                             int* h) {
+        std::vector<uint8_t> rgba;
+        if (!ControlsCard_Draw(lines, pixels, &rgba, w, h)) return nullptr;
+        SDL_Texture* t = SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, *w, *h);
+        if (!t) return nullptr;
+        SDL_UpdateTexture(t, nullptr, rgba.data(), *w * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return t;
+    }
+
+    // swingNote: the golfer can swing and the player has not tried yet.
+    void Draw(SDL_Renderer* ren, const HostPictureRect& r, bool swingNote) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!noteStarted) {
+            noteStarted = true;
+            noteUntil = now + std::chrono::milliseconds(int64_t(kControlsCardNoteSeconds * 1000.0));
+        }
+        const bool noting = !show && now < noteUntil;
+        swingNote = swingNote && !show && !noting;
+        if ((!show && !noting && !swingNote) || noFont || r.w <= 0 || r.h <= 0) return;
+        const int px = std::clamp(r.h / 26, 10, 32);
+        if (px != pixels) {
+            Drop();
+            pixels = px;
+            card = Make(ren, ControlsCard_Lines(), px, &cardW, &cardH);
+            note = Make(ren, {ControlsCard_Note()}, px, &noteW, &noteH);
+            swing = Make(ren, {ControlsCard_SwingNote()}, px, &swingW, &swingH);
+            noFont = card == nullptr || note == nullptr || swing == nullptr;
+            if (noFont) return;
+        }
+        SDL_Texture* t = show ? card : swingNote ? swing : note;
+        int w = show ? cardW : swingNote ? swingW : noteW, h = show ? cardH : swingNote ? swingH : noteH;
+        // Inside the picture, shrunk to fit it when it is narrow.
+        const int margin = std::max(2, r.h / 40);
+        const int room = r.w - 2 * margin;
+        if (w > room && room > 0) {
+            h = int(int64_t(h) * room / w);
+            w = room;
+        }
+        const SDL_Rect dst{r.x + margin, r.y + margin, w, h};
+        SDL_RenderCopy(ren, t, nullptr, &dst);
+    }
+};
+
 SDL_Renderer* MakeRenderer(SDL_Window* win) {
     SDL_Renderer* ren = SDL_CreateRenderer(win, -1, 0);
     if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
@@ -145,6 +214,8 @@ void Run(std::string title, int width, int height) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // The title names the key of the controls card, for as long as the window is open.
+    title += " - F1: keys and mouse";
     if (ok) {
         uint32_t flags = SDL_WINDOW_RESIZABLE;
         if (s.startFullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -187,6 +258,7 @@ void Run(std::string title, int width, int height) {
     uint64_t rateCount = 0;
     HostInput* lastInput = nullptr;
     float lastAspect = s.aspect;
+    CardLayer cards;
     for (;;) {
         bool draw = false, capture = false, renew = false;
         int fullscreen = -1;
@@ -238,6 +310,7 @@ void Run(std::string title, int width, int height) {
             if (ev.type == SDL_WINDOWEVENT) {
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdatePicture(win);
                 if (fw != 0) draw = true;  // exposed or resized: show it again
+                if (input && ev.window.event == SDL_WINDOWEVENT_LEAVE) input->HandleEvent(ev);
                 continue;
             }
             if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
@@ -249,6 +322,13 @@ void Run(std::string title, int width, int height) {
                 }
                 if (k == SDLK_F12) {
                     screenshot = true;
+                    continue;
+                }
+                if (k == SDLK_F1) {
+                    cards.show = !cards.show;
+                    cards.noteStarted = true;  // found: the note has done its work
+                    cards.noteUntil = std::chrono::steady_clock::now();
+                    if (fw != 0) draw = true;  // show it now
                     continue;
                 }
             }
@@ -288,6 +368,7 @@ void Run(std::string title, int width, int height) {
             if (tex) SDL_DestroyTexture(tex);
             tex = nullptr;
             texW = texH = 0;
+            cards.Drop();
             SDL_DestroyRenderer(ren);
             ren = MakeRenderer(win);
             if (!ren) {
@@ -325,6 +406,8 @@ void Run(std::string title, int width, int height) {
             SDL_RenderSetViewport(ren, nullptr);
             SDL_RenderClear(ren);
             if (tex && fw != 0) SDL_RenderCopy(ren, tex, nullptr, &dst);
+            // The controls of the input source, when there is one, over a picture of the game.
+            if (input && fw != 0) cards.Draw(ren, r, InputSource_SwingReady(0) && !input->SwingTried());
             if (capture) {
                 std::vector<uint8_t> px(size_t(ow) * oh * 3);
                 if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_RGB24, px.data(), ow * 3) != 0) {
@@ -363,6 +446,7 @@ void Run(std::string title, int width, int height) {
         }
     }
     s.open = false;
+    cards.Drop();
     if (tex) SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);

@@ -4,8 +4,9 @@
 //
 // The picture is scaled with linear filtering into the largest rectangle of the console's aspect
 // ratio (4:3 or 16:9) that fits the window, centred, with black bars beside or above and below it.
-// Keys of the window itself: F11 and Alt+Enter toggle fullscreen, F12 writes a screenshot. Every other
-// event goes to the input source installed with Window_SetInput.
+// Keys of the window itself: F11 and Alt+Enter toggle fullscreen, F12 writes a screenshot, F1 shows and
+// hides the card of the controls over the picture (ControlsCard.h). Every other event goes to the input
+// source installed with Window_SetInput.
 #pragma once
 
 #include <cstdint>

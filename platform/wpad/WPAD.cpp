@@ -197,6 +197,7 @@ int32_t WPAD_TakeSamples(int32_t chan, KPADStatus* out, uint32_t length) {
     uint32_t n = c.unread < length ? c.unread : length;
     for (uint32_t i = 0; i < n; ++i) out[i] = c.ring[(c.head + KPAD_MAX_SAMPLES - 1 - i) % KPAD_MAX_SAMPLES];
     c.unread = 0;
+    if (n > 0) InputSource_Get()->SamplesTaken(chan);
     return static_cast<int32_t>(n);
 }
 

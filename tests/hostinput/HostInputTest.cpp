@@ -46,9 +46,11 @@ struct SwingReady {
     ~SwingReady() { InputSource_SetSwingReady(0, false); }
 };
 
+// One field of a channel, taken by a game that reads its controllers every field.
 InputState Read(HostInput& in, uint32_t frame, int channel = 0) {
     InputFrame f;
     in.ReadFrame(frame, channel, f);
+    in.SamplesTaken(channel);
     EXPECT_TRUE(f.connected);
     EXPECT_GT(f.sampleCount, 0);
     return f.samples[f.sampleCount - 1];
@@ -100,6 +102,16 @@ TEST(HostInputTest, PointerPointsNowhereUntilTheMouseMovesAndAgainAfterAKey) {
     EXPECT_EQ(Read(in, 4).pointerValidity, 0);
     in.HandleEvent(Motion(321, 240));
     EXPECT_EQ(Read(in, 5).pointerValidity, 2);
+    // Leaving the window: the last motion lies on the window's edge, inside a picture that fills it; the
+    // pointer points nowhere all the same until the mouse moves over the picture again.
+    in.HandleEvent(Motion(0, 0));
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    in.HandleEvent(leave);
+    EXPECT_EQ(Read(in, 6).pointerValidity, 0);
+    in.HandleEvent(Motion(2, 3));
+    EXPECT_EQ(Read(in, 7).pointerValidity, 2);
 }
 
 TEST(HostInputTest, KeysAndMouseButtonsPressTheRemotesButtons) {
@@ -136,6 +148,56 @@ TEST(HostInputTest, KeysAndMouseButtonsPressTheRemotesButtons) {
     EXPECT_EQ(Read(in, frame++).buttons, 0u);
 }
 
+// A game frame on a loaded machine can last longer than a tap: a press made and let go between two of the
+// game's reads is held in every field until the game has taken a sample that holds it, then follows the
+// key again. A key still down stays held after the take; a press made after the take is latched anew.
+TEST(HostInputTest, AShortPressIsHeldUntilTheGameHasReadIt) {
+    struct Case {
+        SDL_Event down, up;
+        uint32_t button;
+    };
+    const Case cases[] = {
+        {Key(true, SDLK_RETURN), Key(false, SDLK_RETURN), WPAD_BUTTON_A},
+        {Key(true, SDLK_EQUALS), Key(false, SDLK_EQUALS), WPAD_BUTTON_PLUS},
+        {Button(true, SDL_BUTTON_LEFT), Button(false, SDL_BUTTON_LEFT), WPAD_BUTTON_A},
+        {Button(true, SDL_BUTTON_RIGHT), Button(false, SDL_BUTTON_RIGHT), WPAD_BUTTON_MINUS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "button 0x" << std::hex << c.button);
+        HostInput in;
+        auto field = [&](uint32_t frame) {
+            InputFrame f;
+            in.ReadFrame(frame, 0, f);
+            return f.samples[f.sampleCount - 1].buttons;
+        };
+        in.HandleEvent(c.down);
+        in.HandleEvent(c.up);  // let go before any field was produced
+        EXPECT_EQ(field(1), c.button);
+        EXPECT_EQ(field(2), c.button) << "not read yet: still held";
+        in.SamplesTaken(1);  // another channel's read changes nothing
+        EXPECT_EQ(field(3), c.button);
+        in.SamplesTaken(0);
+        EXPECT_EQ(field(4), 0u) << "read: released";
+
+        // Held across the read, it stays held while down; let go, it is released at once.
+        in.HandleEvent(c.down);
+        EXPECT_EQ(field(5), c.button);
+        in.SamplesTaken(0);
+        EXPECT_EQ(field(6), c.button);
+        in.HandleEvent(c.up);
+        EXPECT_EQ(field(7), 0u);
+
+        // A read that took no sample holding the press leaves it latched: pressed after the last field,
+        // the next field holds it.
+        in.HandleEvent(c.down);
+        in.SamplesTaken(0);
+        in.HandleEvent(c.up);
+        EXPECT_EQ(field(8), c.button);
+        in.SamplesTaken(0);
+        EXPECT_EQ(field(9), 0u);
+    }
+}
+
 // The right button is the club's trigger (B) only where the game says the golfer can swing, and stays so
 // until it is let go even when a swing ends meanwhile; elsewhere it is the menus' back (minus) and moves no
 // club. On the on-screen keyboard it is B (which deletes there) and still swings nothing.
@@ -156,7 +218,9 @@ TEST(HostInputTest, TheRightButtonIsBackOutsideASwing) {
         InputSource_SetTyping(c.typing);
         HostInput in;
         in.SetPicture({0, 0, 640, 480});
+        EXPECT_FALSE(in.SwingTried());
         in.HandleEvent(Button(true, SDL_BUTTON_RIGHT));
+        EXPECT_EQ(in.SwingTried(), c.swings);
         InputSource_SetSwingReady(0, !c.swingReady);  // what the game says later does not change the press
         InputState s{};
         for (uint32_t k = 1; k <= 40; ++k) s = Read(in, k);
@@ -234,6 +298,7 @@ TEST(HostInputTest, TheSwingButtonHoldsTheRemoteDownThenTheStrokeTurnsItAndStrik
         if (yrel) in.HandleEvent(Motion(200, 150, yrel));
         InputFrame f;
         in.ReadFrame(frame++, 0, f);
+        in.SamplesTaken(0);
         EXPECT_EQ(f.sampleCount, 4);  // 200 a second at 50 fields a second
         return f;
     };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Locale.h"
+#include "platform/host/InputSource.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/GaudLog.h"
 #include "tests/ui/StringTables.h"
@@ -327,6 +328,35 @@ TEST_F(Keyboard, LimitsAreHeldAndTheOpeningTextIsCutAtACharacter) {
         EXPECT_EQ(diag.contains("keyboard:"), c.diagnostic) << name;
         gUIVirtualKeyboard.Hide();
         Settle();
+    }
+}
+
+// The host's keyboard types into the on-screen keyboard while it is up, also when a screen that lets the
+// buttons through to it has opened above it on the listener stack (as the golfer editor's face page does
+// over the name keyboard); once the keyboard is hidden nothing typed reaches it.
+TEST_F(Keyboard, TheHostsTypingReachesItUnderAScreenThatLetsButtonsThrough) {
+    struct PassThrough : ZifControllerListener {
+        int32_t HandleInput(int32_t) override { return 1; }
+    };
+    for (bool covered : {false, true}) {
+        SCOPED_TRACE(covered ? "under a pass-through screen" : "on top");
+        Open("ABC");
+        PassThrough above;
+        if (covered) {
+            above.EnableInput();
+            above.ControllerListen();
+        }
+        ASSERT_TRUE(InputSource_Typing());
+        for (char c : std::string("Rob")) InputSource_QueueTyped(c);
+        Frame();
+        EXPECT_EQ(Text(), "Rob");
+        if (covered) above.ControllerRelease();
+        gUIVirtualKeyboard.Hide();
+        Settle();
+        EXPECT_FALSE(InputSource_Typing());
+        InputSource_QueueTyped('x');
+        Frame();
+        EXPECT_EQ(Text(), "Rob");
     }
 }
 

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host/ControlsCard.h"
 #include "platform/host/Png.h"
 #include "platform/host/Window.h"
 #include "tests/window/XServer.h"
@@ -186,6 +187,39 @@ TEST_F(WindowTest, F12WritesTheShownFieldAtItsOwnSize) {
         for (int c = 0; c < 3; ++c) ASSERT_EQ(img.rgba[i * 4 + c], field_[i * 3 + c]);
     std::remove(path.c_str());
     rmdir(dir);
+}
+
+// With an input source the window shows the controls card over the picture's corner while F1 is on; the
+// second F1 hides it (and the note naming F1 with it), and the picture shows whole again.
+TEST_F(WindowTest, F1ShowsAndHidesTheControlsCard) {
+    std::vector<uint8_t> probe;
+    int pw = 0, ph = 0;
+    if (!ControlsCard_Draw({ControlsCard_Note()}, 12, &probe, &pw, &ph))
+        GTEST_SKIP() << "no font for the card on this machine";
+    HostInput input;
+    Window_SetInput(&input);
+    auto f1 = [] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F1;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    // The red quadrant's pixel just inside the card's corner.
+    auto corner = [&] {
+        ShowAndWait();
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(Window_Capture(&px, &w, &h));
+        const HostPictureRect r = Window_FitPicture(w, h, kWindowAspect4x3);
+        const int margin = std::max(2, r.h / 40);
+        return At(px, w, r.x + margin + 1, r.y + margin + 1)[0];
+    };
+    f1();
+    EXPECT_LT(corner(), 100) << "the card's dark box is not over the picture";
+    f1();
+    EXPECT_GT(corner(), 240) << "the card stayed up";
+    ExpectShowsField(kWindowAspect4x3);
+    Window_SetInput(nullptr);
 }
 
 // The switch itself: without a window manager the X server does not resize the window, so only the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/Clock.h"
+#include "platform/host/HostInput.h"
 #include "platform/host/InputScript.h"
 #include "platform/os/OS.h"
 #include "platform/wpad/KPAD.h"
@@ -32,7 +33,7 @@ protected:
         Clock_SetFieldRate(50);
     }
     uint32_t F(uint32_t k) const { return base + k; }
-    void Start(InputScript* s) {
+    void Start(InputSource* s) {
         InputSource_Set(s);
         KPADInit();
     }
@@ -154,6 +155,30 @@ TEST_F(Controllers, SeveralSamplesInOneFieldComeNewestFirst) {
     ASSERT_EQ(Read(0), 4);
     EXPECT_EQ(buf[0].acc.y, -2.0f);
     EXPECT_EQ(buf[3].release, 0u);
+}
+
+// The window's keyboard through the library: a tap made and let go while the game was busy for several
+// fields is still held in the newest sample of the game's next read, and released after it.
+TEST_F(Controllers, ATapBetweenTwoSlowReadsReachesTheNewestSample) {
+    HostInput keys;
+    Start(&keys);
+    Fields(1);
+    Read(0);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_RETURN;
+    keys.HandleEvent(e);
+    Fields(1);
+    e.type = SDL_KEYUP;
+    keys.HandleEvent(e);
+    Fields(3);  // a long game frame
+    ASSERT_GT(Read(0), 0);
+    EXPECT_EQ(buf[0].hold, WPAD_BUTTON_A);
+    Fields(1);
+    ASSERT_GT(Read(0), 0);
+    EXPECT_EQ(buf[0].hold, 0u);
+    EXPECT_EQ(buf[0].release | buf[1].release | buf[2].release | buf[3].release, WPAD_BUTTON_A);
+    InputSource_Set(nullptr);
 }
 
 TEST_F(Controllers, ReadsTakeTheNewestUpToTheBufferAndDropTheRest) {
