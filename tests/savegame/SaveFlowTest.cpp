@@ -398,6 +398,7 @@ TEST_F(SaveFlowTest, FlowRowsOfAnswersAndFaults) {
         round->gameModeId = -1;
         Name(0, "Player");
     };
+    decltype(Folder()) folderBefore;
     struct Row {
         const char* what;
         std::function<void()> setUp;
@@ -476,6 +477,22 @@ TEST_F(SaveFlowTest, FlowRowsOfAnswersAndFaults) {
         {"full storage: the no-room list, continue without saving ends with 0",
          [&] { NANDHostSetQuota(8, 4); }, MCA_SAVE_USER, 0, {0, 0}, {"2 0 201,203,204 201", "1 2 202,220 202"}, 0,
          [&] { EXPECT_FALSE(Has("User1")); }},
+        {"a write that stores nothing fails with the storage's message; the files stay as they were",
+         [&] {
+             saveAs(1, "Other");
+             saveAs(0, "Player");
+             folderBefore = Folder();
+             Name(0, "Renamed");
+             gTexts.clear();
+             NANDHostInjectFault(NANDHostOp::Write, 0, 0);
+         },
+         MCA_SAVE_USER, 0, {0, 0, 0, 2},
+         {"2 0 201,203,204 201", "4 1 201,203,204 201", "2 20 202 202", "4 1 201,203,204 204"}, -1,
+         [&] {
+             ASSERT_EQ(gTexts.size(), 4u);
+             EXPECT_EQ(gTexts[2], "LOC_MC_SAVEFAIL_GC");
+             EXPECT_TRUE(Folder() == folderBefore);
+         }},
         {"removal during the overwrite question: continue without saving ends with 1",
          [&] { saveAs(0, "Player"); }, MCA_SAVE_USER, 0, {0, 0, kPull, 0},
          {"2 0 201,203,204 201", "4 1 201,203,204 201", "pull", "2 4 204 204"}, 1, nullptr},
