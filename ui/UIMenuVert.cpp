@@ -8,8 +8,8 @@
 #include "customise/UIFaceMold.h"
 #include "core/Locale.h"
 #include "platform/base/Diag.h"
+#include "savegame/SavedGameTask.h"
 #include "ui/UI_ComponentManager.h"
-#include "ui/UIMenuInterim.h"
 #include "uiruntime/ZifAPI.h"
 
 namespace {
