@@ -2,10 +2,9 @@
 // golfer 1's borrowed biography, a golfer without a record and bad arguments.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
