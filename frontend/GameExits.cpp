@@ -88,7 +88,7 @@ void ReleaseRoundMoviesAndShowLoading() {
     if (RoundMode())
         for (const char* name : {"HUD", "highimpactmessages", "confidencemeter", "switchsticks", "scorecard", "ring"})
             gGameExitReleaseMovie(name);
-    // The round's movie answers the loading picture with the main menu's "exit", which raises the exit
+    // The round's movie answers the loading picture with the main menu's "st" 0, which raises the exit
     // fade; the play loop ends when the fade reaches black.
     UI_ComponentManager::ShowLoadingScreen(0);
 }
