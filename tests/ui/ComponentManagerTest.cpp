@@ -20,6 +20,7 @@
 #include "core/Misc.h"
 #include "game/GameNeighbours.h"
 #include "game/GameManager.h"
+#include "graphics/PostFx.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/ToolRun.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
@@ -394,6 +395,8 @@ TEST_F(ZifMovieTest, TheRoundsRootMovieAnswersTheLoadingPictureWithTheExitFade) 
     GO_LeaveLoopRequest() = 0;
     gUIManager.exitWithFade = 0;
     gUIManager.fadeLevel = 0.0f;
+    float clear[4] = {};
+    PostFx_SetFullScreenFade(0, clear);
     gg.mode = mode;
     gUIMainMenu.Close();
 }
