@@ -380,10 +380,10 @@ bool GameSpecialMet(int8_t kind, PlayerNumber_t p, bool query) {
     }
 }
 
-// INTERIM: the shot record's curve setting is not laid out yet; it reads 0, so only the hook and slice
-// amounts meet a rule's hook and slice minimums.
-float ShotCurveSetting(const CoreShotInfo_t&) {
-    return 0.0f;
+// The shot's curve: the sideways part of its stroke direction, which a shaped shot (a computer's, or a
+// person's perfect shot) bends by its shape; a straight stroke runs along (0, 0, 1) and has none.
+float ShotCurveSetting(const CoreShotInfo_t& shot) {
+    return shot.strokeDirection[0];
 }
 
 }  // namespace

@@ -135,6 +135,10 @@ public:
     int32_t m_playoffHole = 0;
     int16_t m_wornSponsors[54] = {};
     uint8_t m_fantasyPointsRace = 0;
+    // The advance flag and its event: when the flag is up as the front end opens, the main menu moves the
+    // season past that event instead of checking the tournament advance. No step of the game raises it.
+    uint8_t m_advanceFlag = 0;
+    int32_t m_advanceEventID = 0;
     // Which season leaderboard the end-of-round scorecard shows next: 0 none yet, 2 the points race
     // shown, 1 the money leaderboard shown.
     int32_t m_leaderboardStep = 0;

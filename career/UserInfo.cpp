@@ -86,7 +86,6 @@ UserInfo::UserInfo(int32_t index) {
     mGolferType = 65;
     mGolferStyle = 0;
     mIsTemp = 0;
-    baseGolfer = -1;
 }
 
 bool UserInfo::SetUnlockBit(int bit, bool on) {
@@ -128,7 +127,6 @@ void UserInfo::ResetUserInfo(long userNumber, unsigned char full) {
     std::memset(base + kBaseCopyStart, 0, offsetof(UserInfo, mGolferType) - kBaseCopyStart);
     mGolferType = 65;
     mGolferStyle = 0;
-    baseGolfer = -1;
     // 4.
     if (full && ext) std::memset(ext->mDifficultyData, 0, sizeof ext->mDifficultyData);
     if (ext) {

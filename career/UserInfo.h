@@ -269,17 +269,9 @@ public:
     int8_t mBallIndex;              // 1,632: -1 none
     uint8_t mBallStyle;             // 1,633
     uint8_t mBallStripeColours[4][3];  // 1,634
-    // INTERIM: the game core reads a few profile bytes that the profile layout gives no place (the
-    // golfer-bonus switch and number, the roster-attribute option and the profile's own flag, the base
-    // golfer, the character-changed byte); they live at the start of this reserved area until their
-    // owners place them.
-    uint8_t bonusSwitch;            // 1,646
-    uint8_t bonusNumber;            // 1,647
-    uint8_t ownStatsFlag;           // 1,648
-    uint8_t rosterStatsOption;      // 1,649
-    uint8_t characterChanged;       // 1,650
-    int8_t baseGolfer;              // 1,651: -1 (or any value of 61 and above) none
-    uint8_t mReserved1652[28];
+    uint8_t mReserved1646[4];
+    uint8_t characterChanged;       // 1,650: the player's character is to be built again
+    uint8_t mReserved1651[29];
     uint16_t mDevPoints[kNumDevPoints];  // 1,680
     int8_t mStatDisplay[kNumStats];      // 1,692
     int16_t mNumTokens;                  // 1,704

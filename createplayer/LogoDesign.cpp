@@ -180,8 +180,10 @@ void FE_LogoDesign_UploadCustomLogo() {
     if (!m) return;
     uint8_t* image = FE_LogoDesign_Image();
     if (!image || !m->dirty) return;
-    m->dirty = 0;
+    // Until both logo groups are loaded the change stays pending, so the first upload after they arrive
+    // carries it (clearing it here would lose the painted pixels until the next stroke).
     if (!ptgLogo1TattooTexGroup || !ptgLogo2TattooTexGroup) return;
+    m->dirty = 0;
     TX_STextureGroup* group = m->shape == 0 ? ptgLogo1TattooTexGroup : ptgLogo2TattooTexGroup;
     ptgCurTattooTexGroup = group;
     if (group->textureCount < 1 || !group->textures || !group->texelData) return;

@@ -21,9 +21,9 @@
 #include "core/GolfAllocator.h"
 #include "platform/base/Diag.h"
 #include "savegame/MemCardDialogs.h"
-#include "ui/UIMenuInterim.h"
 #include "ui/UIVirtualKeyboard.h"
 #include "uiruntime/ZifAPI.h"
+#include "savegame/SavedGameTask.h"
 
 ValueType gFaceMoldVariables[13];
 const UIMenuFlashUpdateList gUIFaceMoldUpdateList = {"iFaceMold", "UpdateMenuItem", "UpdateMenuItems"};

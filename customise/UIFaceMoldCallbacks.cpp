@@ -23,7 +23,6 @@
 #include "game/GamePlayerManager.h"
 #include "platform/base/Diag.h"
 #include "shot/CustomSwingFE.h"
-#include "ui/UIMenuInterim.h"
 #include "uiruntime/ZifAPI.h"
 
 int32_t UIFaceMold::selAge = 0;
@@ -236,7 +235,7 @@ int32_t UIFaceMold::BypassQueryThread() {
     if (mBypassPending != 0) return 0;
     if (mBypassChosen != 0) {
         if (FirstAppearThread() != 1) return 0;
-        CallbackBypassAppearanceAndProshop();
+        BypassAppearanceAndProshop();
         return 1;
     }
     ZifSubscriberVariable::AddThread(Handle(), &FirstAppearThread_func, true);
@@ -267,8 +266,10 @@ int32_t UIFaceMold::DelayEnteringTattooScreenThread() {
     SetCurrentFlowScreen(0);
     mSavedLayout = mLayout;
     SetLayout(1);
-    CallbackRefresh();
-    CallbackManageToggleActiveState();
+    ManageProShopActiveState();
+    ManageToggleActiveState();
+    RefreshVisibleRingItems();
+    ManageToggleActiveState();
     return 1;
 }
 
@@ -334,21 +335,3 @@ void UIFaceMold::NotifyTattooUpdate_func(IZifSubscriber* subscriber) {
     Editor(subscriber).NotifyTattooUpdate();
 }
 
-// ---- stand-ins -------------------------------------------------------------------------------------
-
-// The callbacks' refreshes of the editor's menus (each also counted in gUIMenuInterim.faceMoldCalls,
-// which the callbacks' checks read).
-void UIFaceMold::CallbackManageToggleActiveState() {
-    ++gUIMenuInterim.faceMoldCalls;
-    ManageToggleActiveState();
-}
-void UIFaceMold::CallbackRefresh() {
-    ++gUIMenuInterim.faceMoldCalls;
-    ManageProShopActiveState();
-    ManageToggleActiveState();
-    RefreshVisibleRingItems();
-}
-void UIFaceMold::CallbackBypassAppearanceAndProshop() {
-    ++gUIMenuInterim.faceMoldCalls;
-    BypassAppearanceAndProshop();
-}

@@ -136,6 +136,11 @@ int32_t UIFaceMold::HandleInput(int32_t code) {
 }
 
 int32_t UIFaceMold::HandleMouseInput(float x, float y) {
+    // The club bag covers the editor: the pointer picks its cells, and the ring behind stays where it is.
+    if (mLayout == 10) {
+        gUIInTheBag.PointAt(x, y);
+        return 0;
+    }
     if (mLayout == 9) {
         HandleMouseInputForRotateZoomButtons(x, y);
         return 0;
@@ -166,6 +171,7 @@ int32_t UIFaceMold::HandleMouseInput(float x, float y) {
 }
 
 int32_t UIFaceMold::HandleMouseOffScreen() {
+    gUIInTheBag.mPointerOnCell = 0;
     HandleMouseInputForRotateZoomButtons(-10000.0f, -10000.0f);
     return 1;
 }

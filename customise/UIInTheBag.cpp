@@ -12,6 +12,7 @@
 #include "createplayer/CrAPLocks.h"
 #include "frontend/FrontEndMovie.h"
 #include "platform/base/Diag.h"
+#include "ui/UIHelpers.h"
 #include "ui/UIMenuCirc.h"
 
 ValueType gITBVariables[1];
@@ -20,6 +21,7 @@ const int32_t UIInTheBag::kItemsPerRow[kRows] = {1, 6, 1, 3, 1, 5, 5, 1, 6, 1, 1
 namespace {
 
 constexpr int32_t kUp = 8, kDown = 4, kLeft = 1, kRight = 2, kCross = 256, kStart = 4096, kTriangle = 16;
+constexpr int32_t kPointerSelect = 2048;
 constexpr uint32_t kDriverGroup = 0x3Fu;  // clubs 0 to 5
 constexpr int32_t kAlwaysCarried[3] = {13, 21, 25};
 // The first club of each row (-1 on a selector row) and the club type of each selector row (-1 elsewhere).
@@ -60,6 +62,35 @@ bool UIInTheBag::RowIsClubSetSelector(int32_t row, int32_t* type) {
 int32_t UIInTheBag::ClubOfCell(int32_t column, int32_t row) {
     if (row < 0 || row >= kRows || kFirstClubOfRow[row] < 0 || column < 0 || column >= kItemsPerRow[row]) return -1;
     return kFirstClubOfRow[row] + column;
+}
+
+bool UIInTheBag::CellAt(float x, float y, int32_t* column, int32_t* row) {
+    for (int32_t r = 0; r < kRows; ++r)
+        for (int32_t c = 0; c < kItemsPerRow[r]; ++c) {
+            char clip[48];
+            std::snprintf(clip, sizeof clip, "nbag.nbag.inbag.m%c%d", static_cast<char>('a' + r), static_cast<int>(c));
+            float left = 0.0f, top = 0.0f, width = 0.0f, height = 0.0f;
+            UIGetXYWidthHeight(clip, &left, &top, &width, &height, 1);
+            if (width <= 0.0f || height <= 0.0f) continue;  // no such clip
+            if (x >= left && x < left + width && y >= top && y < top + height) {
+                *column = c;
+                *row = r;
+                return true;
+            }
+        }
+    return false;
+}
+
+void UIInTheBag::PointAt(float x, float y) {
+    int32_t column = 0, row = 0;
+    mPointerOnCell = CellAt(x, y, &column, &row) ? 1 : 0;
+    if (mPointerOnCell == 0 || (column == mColumn && row == mRow)) return;
+    PlayCell(mColumn, mRow, "ia");
+    Gaud_PlayUISound(0);
+    mColumn = column;
+    mRow = row;
+    mWantedColumn = column;
+    PlayCell(mColumn, mRow, "a");
 }
 
 bool UIInTheBag::Locked(int32_t club, uint32_t bag) {
@@ -223,6 +254,10 @@ int32_t UIInTheBag::HandleInput(int32_t button) {
         }
         case kCross:
         case kStart: ToggleSelectedState(mColumn, mRow); break;
+        case kPointerSelect:
+            // The pointer's select acts on the cell under the pointer, which PointAt made current.
+            if (mPointerOnCell != 0) ToggleSelectedState(mColumn, mRow);
+            break;
         case kTriangle:
             Gaud_PlayUISound(1);
             Hide();

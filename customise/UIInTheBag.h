@@ -39,6 +39,11 @@ public:
     static int32_t ClubOfCell(int32_t column, int32_t row);
     // Whether a club cannot leave the bag: the always-carried clubs and the driver group's only club.
     static bool Locked(int32_t club, uint32_t bag);
+    // The cell whose clip lies under the pointer (movie coordinates); false when none does.
+    static bool CellAt(float x, float y, int32_t* column, int32_t* row);
+    // The pointer over the grid: the cell under it becomes the current one (as the arrows would move
+    // there). Remembers whether a cell is under the pointer, for the pointer's select.
+    void PointAt(float x, float y);
 
     int32_t mGo = 0;
     int32_t mColumn = 0;
@@ -49,6 +54,7 @@ public:
     uint32_t mBag = 0;
     int32_t mClubCount = 0;
     uint8_t mChanged = 0;
+    uint8_t mPointerOnCell = 0;
 
 private:
     void PlayCell(int32_t column, int32_t row, const char* label);

@@ -88,11 +88,9 @@ void ReleaseRoundMoviesAndShowLoading() {
     if (RoundMode())
         for (const char* name : {"HUD", "highimpactmessages", "confidencemeter", "switchsticks", "scorecard", "ring"})
             gGameExitReleaseMovie(name);
+    // The round's movie answers the loading picture with the main menu's "st" 0, which raises the exit
+    // fade; the play loop ends when the fade reaches black.
     UI_ComponentManager::ShowLoadingScreen(0);
-    // INTERIM: in a round nothing raises the exit-with-fade flag after this loading screen (its only writer
-    // is the main menu's "exit" movie variable, which the sample disc's round movie never writes), so
-    // UI_ExitFade would never ask the play loop to leave: it is asked here.
-    if (RoundMode()) GO_LeaveLoopRequest() = 1;
 }
 
 template <typename T>

@@ -32,10 +32,12 @@ const CharBioRecord* CharBio_Find(Golfer_t golfer) {
     return nullptr;
 }
 
-const char* CharBio_Field(const char* field, uint32_t size, const char* what) {
-    if (std::memchr(field, 0, size) != nullptr) return field;
-    Diag_Printf("biography: the %s has no end inside its %u bytes; shown empty", what, size);
-    return "";
+const char* CharBio_Field(const char* field, uint32_t size, char* out) {
+    const void* end = std::memchr(field, 0, size);
+    const size_t length = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - field) : size;
+    std::memcpy(out, field, length);
+    out[length] = 0;
+    return out;
 }
 
 const char* CharBio_Text(uint32_t offset) {
@@ -107,10 +109,10 @@ bool UICharBio::Fill(Golfer_t golfer) {
     const Golfer_t shown = golfer == 1 || golfer == 39 ? 0 : golfer;
     const CharBioRecord* r = CharBio_Find(shown);
     if (r == nullptr) return false;
-    mName = CharBio_Field(r->name, sizeof r->name, "name");
-    mNickname = CharBio_Field(r->nickname, sizeof r->nickname, "nickname");
-    mBirthplace = CharBio_Field(r->birthplace, sizeof r->birthplace, "birthplace");
-    mLine = CharBio_Field(r->line, sizeof r->line, "further line");
+    mName = CharBio_Field(r->name, sizeof r->name, mNameText);
+    mNickname = CharBio_Field(r->nickname, sizeof r->nickname, mNicknameText);
+    mBirthplace = CharBio_Field(r->birthplace, sizeof r->birthplace, mBirthplaceText);
+    mLine = CharBio_Field(r->line, sizeof r->line, mLineText);
     mHeightFeet = r->heightFeet;
     mHeightInches = r->heightInches;
     mWeight = r->weightPounds;

@@ -30,8 +30,9 @@ static_assert(sizeof(CharBioRecord) == 180);
 // The first record of the loaded chunk whose golfer id is the golfer; the search stops at the chunk's
 // end. Null (with a diagnostic) when there is none.
 const CharBioRecord* CharBio_Find(Golfer_t golfer);
-// A text field of a record when it ends inside the field, else "" (with a diagnostic).
-const char* CharBio_Field(const char* field, uint32_t size, const char* what);
+// A text field of a record, read within its bytes: copied into `out` (size + 1 bytes) and ended there,
+// so a text that fills its whole field shows all of it. Returns `out`.
+const char* CharBio_Field(const char* field, uint32_t size, char* out);
 // The biography text at a byte offset of the strings chunk; "" (with a diagnostic) when there is no
 // strings chunk, the offset is outside it or the text does not end inside it.
 const char* CharBio_Text(uint32_t offset);
@@ -69,6 +70,11 @@ public:
     const char* mBio = "";         // "bio"
     ZifStaticCharBuffer<8> mHeightMetres;  // "htm"
     int32_t mWeightKilograms = 0;  // "wtm"
+    // The record's text fields with their ends, which the texts above point into.
+    char mNameText[sizeof(CharBioRecord::name) + 1] = {};
+    char mNicknameText[sizeof(CharBioRecord::nickname) + 1] = {};
+    char mBirthplaceText[sizeof(CharBioRecord::birthplace) + 1] = {};
+    char mLineText[sizeof(CharBioRecord::line) + 1] = {};
 };
 extern UICharBio gUICharBio;
 extern ValueType gFlashAccessibleVariables_UICharBio[13];

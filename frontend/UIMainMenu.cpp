@@ -313,12 +313,16 @@ void UIMainMenu::CheckStrapTimeOut() {
 
 void UIMainMenu::BuildCustomOpenScreenSequence() {
     GameModeDriver* d = GMDriverMgr()->GetGameModeDriver();
-    void* tour = nullptr;
-    // INTERIM: the tour driver's record keeps no advance flag or event id (its fields are laid out without
-    // them and nothing that sets them is described), so the step that, with the flag set, moves the
-    // season's event id past the driver's event is left out and the advance is always checked.
-    if (d != nullptr && d->QueryInterface(GM_DRIVER_TOUR, tour) && tour != nullptr && !GM_VkaTourSim_DidUserQuit(0))
-        static_cast<GameModeDriverVKATour*>(tour)->CheckAdvanceTournament(0);
+    void* out = nullptr;
+    if (d != nullptr && d->QueryInterface(GM_DRIVER_TOUR, out) && out != nullptr) {
+        GameModeDriverVKATour* tour = static_cast<GameModeDriverVKATour*>(out);
+        if (tour->m_advanceFlag != 0) {
+            tour->m_advanceFlag = 0;
+            if (SeasonInfo* season = VkaTour_Season(0)) season->SetEventID(tour->m_advanceEventID + 1);
+        } else if (!GM_VkaTourSim_DidUserQuit(0)) {
+            tour->CheckAdvanceTournament(0);
+        }
+    }
     mSequence.AddSequenceFunc(Handle(), &SavedGameSponsorship_func, nullptr);
     mSequence.AddSequenceFunc(Handle(), &StartMenusFirstTimeSequence_func, nullptr);
     if (mSaveCheckPending != 0) {

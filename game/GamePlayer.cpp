@@ -148,14 +148,6 @@ constexpr const char* kSponsorIcons[30] = {
     "i_sponsor_coombe",
 };
 
-bool ProfileStatsForRosterGolfer(PlayerNumber_t p, Golfer_t golfer) {
-    if (p < 0 || p >= 4) return false;
-    const UserInfo* user = GetUserInfo(static_cast<uint8_t>(p));
-    if (!user) return false;
-    const bool option = !user->ownStatsFlag && user->rosterStatsOption;
-    return option && ((golfer >= 24 && golfer <= 33) || (golfer >= 40 && golfer <= 60));
-}
-
 GamePlayer* Player(PlayerNumber_t p) {
     return GetGamePlayer(p);
 }
@@ -221,12 +213,8 @@ void GamePlayer::CreatePlayer(PlayerNumber_t player, Golfer_t golferIndex, Playe
     std::memcpy(shot.displayAttr, golfer.displayAttr, kNumStats);
     std::memcpy(shot.playingAttr, golfer.playingAttr, kNumStats);
     std::memcpy(shot.attrLevel, golfer.attrLevel, kNumStats);
-    if (ProfileStatsForRosterGolfer(player, golferIndex)) {
-        const UserInfo* user = GetUserInfo(static_cast<uint8_t>(player));
-        std::memcpy(shot.displayAttr, user->mGolferData.displayAttr, kNumStats);
-        std::memcpy(shot.playingAttr, user->mGolferData.playingAttr, kNumStats);
-        std::memcpy(shot.attrLevel, user->mGolferData.attrLevel, kNumStats);
-    }
+    // A roster golfer keeps the roster's attributes: nothing sets the profile option that would give it the
+    // profile's.
 
     if (gg.gameFlags & kGameFlagAllClubs) clubs |= kAllClubs;
     if (clubs == 0) clubs = kDefaultClubBag;
@@ -280,12 +268,8 @@ void GamePlayer::InitDefaultShot() {
     shot.shotVariety = static_cast<uint8_t>(3 + Misc_RandFunc(RANDOM_GAME) % 4);
 }
 
+// The default record: nothing sets the profile's switch that would select one of the three team records.
 const uint8_t* GamePlayer::GetGolferBonus() const {
-    if (playerNumber >= 0 && playerNumber < 4) {
-        const UserInfo* user = GetUserInfo(static_cast<uint8_t>(playerNumber));
-        if (user && user->bonusSwitch && user->bonusNumber >= 1 && user->bonusNumber <= 3)
-            return bonuses[user->bonusNumber - 1];
-    }
     return defaultBonus;
 }
 
@@ -516,7 +500,7 @@ int8_t PLR_GetStat(const CoreShotInfo_t* shot, STAT_e stat, STAT_TYPE_e type) {
                 (driver && driver->AIUseDisplayStats() ? shot->displayAttr[stat] : shot->playingAttr[stat]) +
                 step;
             created = false;
-        } else if (!created && !ProfileStatsForRosterGolfer(p, golfer)) {
+        } else if (!created) {
             value = shot->displayAttr[stat] + step;
         } else {
             created = true;

@@ -284,10 +284,8 @@ void GamePlayerManager::CreateAll() {
         if (user && golfer > 60 && golfer < kNumGolfers) {
             GolferData_t& record = GolferStats::sRoster[golfer];
             std::memcpy(static_cast<void*>(&record), &user->mGolferData, sizeof record);
-            if (user->baseGolfer >= 0 && user->baseGolfer < 61) {
-                std::memcpy(record.lastName, GolferStats::sRoster[user->baseGolfer].lastName,
-                            sizeof record.lastName);
-            } else if (CrAPInfo_t* crap = user->GetCrAPInfo()) {
+            // The persona name is the created golfer's own: nothing sets a base golfer whose name it would take.
+            if (CrAPInfo_t* crap = user->GetCrAPInfo()) {
                 crap->name[31] = 0;
                 std::memcpy(record.lastName, crap->name, sizeof record.lastName);
             }

@@ -6,6 +6,7 @@
 #include "core/GLOBALS.h"
 #include "core/GolfAllocator.h"
 #include "core/Timer.h"
+#include "career/PasswordManager.h"
 #include "game/GOentry.h"
 #include "game/GameNeighbours.h"
 #include "game/GameManager.h"
@@ -151,6 +152,9 @@ void GameState::StartupInit(GameState*) {
     gg.gameFlags |= kGameFlagStartupDone;
     GO_STEP(GO_vLoadGlobals());
     gg.mode = GS_FE_STREAMING;
+    // The global unlock sets from the roster and the course table just loaded; the profiles' defaults
+    // copy from them.
+    GO_STEP(PasswordManager::SetDefaults());
     GO_STEP(UserManager_SetAllUserInfoDefaults());
     GO_STEP(GameModeDriverManager_CreateGameModeDriver(3));
     GO_STEP(GameMgr()->Init());

@@ -23,9 +23,9 @@
 #include "platform/base/Diag.h"
 #include "savegame/MemCardDialogs.h"
 #include "savegame/MidRoundSave.h"
-#include "ui/UIMenuInterim.h"
 #include "ui/UIMenuVert.h"
 #include "ui/ZifControllerListener.h"
+#include "savegame/SavedGameTask.h"
 
 using namespace hud_internal;
 

@@ -2,7 +2,7 @@
 
 #include "career/UserInfo.h"
 #include "hud/UIHudInternal.h"
-#include "ui/UIMenuInterim.h"
+#include "savegame/SavedGameTask.h"
 
 using namespace hud_internal;
 

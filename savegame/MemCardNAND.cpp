@@ -335,7 +335,9 @@ int32_t MC_WriteData_NoProbe(int32_t device, int32_t slot, void*, const void* da
         return MC_RESULT_NOT_ACCEPTED;
     Wait(bWriteData_NoProbe_NAND_Done, Pump::Frame);
     const int32_t r = WriteData_NoProbe_NAND_Result.load();
-    if (r == static_cast<int32_t>(size) || r == 0) return MC_RESULT_OK;
+    if (r == static_cast<int32_t>(size)) return MC_RESULT_OK;
+    // A write that moved fewer bytes than asked, none included, left the file incomplete: it failed.
+    if (r >= 0) Diag_Printf("save: a write stored %d of its %u bytes; the save failed", r, size);
     return MC_RESULT_NOT_ACCEPTED;
 }
 

@@ -598,8 +598,14 @@ void LoadFile() {
     }
 }
 
+namespace {
+// The current course before a read replay switched to its own; -1 when no replay load switched it.
+int32_t sCourseBeforeReplay = -1;
+}  // namespace
+
 void LoadReplay() {
     MemCardMgr* m = M();
+    sCourseBeforeReplay = -1;
     MC_StopPoll();
     sCardIsDead[0] = 0;
     MC_ActOnErrorCode(0, 0, MC_MountCard(0, 0));
@@ -611,8 +617,10 @@ void LoadReplay() {
     m->m_eCondition = MCC_DONE;
     if (code == 0) {
         REPLAY_ChooseUser();
-        if (GameMgr() != nullptr)
+        if (GameMgr() != nullptr) {
+            sCourseBeforeReplay = static_cast<int32_t>(GameMgr()->GetGameData()->GetCurrentCourse());
             GameMgr()->GetGameData()->SetCurrentCourse(static_cast<GM_CourseType_t>(static_cast<int32_t>(currentReplayMoment.course)));
+        }
         // The replay's name: the 32-character user name inside the moment's player image.
         char name[33];
         std::snprintf(name, sizeof name, "%.32s",
@@ -700,6 +708,14 @@ bool SaveGameSM_Load(SavedGameTask* t) {
             m->m_nLoadOutcome = 3;
             return Finish(t, m->m_bSucceeded ? 1 : 0);
         }
+        // A replay cancelled at its report was already read and its course made current: the load ends
+        // with nothing loaded, so the course goes back to the one before it.
+        if (Act() == MCA_LOAD_REPLAY && m->m_bSucceeded && sCourseBeforeReplay >= 0 && GameMgr() != nullptr) {
+            Diag_Printf("load: the replay was read but cancelled at its report; the course goes back to %d",
+                        static_cast<int>(sCourseBeforeReplay));
+            GameMgr()->GetGameData()->SetCurrentCourse(static_cast<GM_CourseType_t>(sCourseBeforeReplay));
+        }
+        sCourseBeforeReplay = -1;
         m->m_nLoadOutcome = 1;
         return Finish(t, 0);
     default: return Finish(t, 0);

@@ -18,8 +18,8 @@
 #include "career/PasswordManager.h"
 #include "career/UserInfo.h"
 #include "core/HomeButton.h"
+#include "createplayer/FECleanup.h"
 #include "savegame/SavedGameTask.h"
-#include "ui/UIMenuInterim.h"
 #include "ui/UIVirtualKeyboard.h"
 #include "uiruntime/ZifAPI.h"
 

@@ -11,8 +11,8 @@
 #include "game/CourseTable.h"
 #include "core/Locale.h"
 #include "platform/base/Diag.h"
+#include "savegame/SavedGameTask.h"
 #include "ui/UI_ComponentManager.h"
-#include "ui/UIMenuInterim.h"
 #include "uiruntime/ZifAPI.h"
 
 namespace {

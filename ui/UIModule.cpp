@@ -125,10 +125,13 @@ void UI_OpenInterface() {
 
 void UI_ExitFade() {
     if (gUIManager.exitWithFade == 0) return;
+    if (gUIManager.fadeLevel == 0.0f) Diag_Verbose("exit fade in mode %d", static_cast<int>(gg.mode));
     float rgba[4] = {0.0f, 0.0f, 0.0f, gUIManager.fadeLevel};
     PostFx_SetFullScreenFade(1, rgba);
+    const bool wasFading = gUIManager.fadeLevel < 1.0f;
     gUIManager.fadeLevel += 0.05f;
     if (gUIManager.fadeLevel >= 1.0f) {
+        if (wasFading) Diag_Verbose("exit fade black in mode %d", static_cast<int>(gg.mode));
         gUIManager.fadeLevel = 1.0f;
         gg.pauseWord = 0;
         if (gg.mode == kModeStartUp) {

@@ -444,7 +444,10 @@ int32_t DoWrite(NANDFileInfo* info, const void* buf, uint32_t length) {
     if (!IsOpen(info) || (!buf && length) || length > 0x7FFFFFFF) return NAND_RESULT_INVALID;
     if ((info->access & NAND_ACCESS_WRITE) == 0) return NAND_RESULT_ACCESS;
     int32_t fault;
-    if (TakeFault(NANDHostOp::Write, &fault)) return fault < 0 ? fault : NAND_RESULT_FATAL_ERROR;
+    if (TakeFault(NANDHostOp::Write, &fault)) {
+        if (fault < 0) return fault;
+        length = std::min<uint32_t>(length, static_cast<uint32_t>(fault));  // a short write
+    }
     NANDHostFile* f = info->host;
     if (!Load(f)) return NAND_RESULT_FATAL_ERROR;
     uint64_t end = static_cast<uint64_t>(f->pos) + length;

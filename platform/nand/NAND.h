@@ -144,7 +144,8 @@ void NANDHostSetQuota(uint32_t blocks, uint32_t files);
 
 enum class NANDHostOp { Open, Close, Create, Read, Write, Delete, Move, FreeBlocks, Any };
 // The (skip + 1)th operation of kind `op` from now answers `result` instead of running (a read or write
-// of a negative result moves no bytes; a read of result >= 0 stops after that many bytes, "short").
+// of a negative result moves no bytes; a read or write of result >= 0 stops after that many bytes,
+// "short", and answers how many it moved).
 // One injection per kind is kept; a new one replaces it.
 void NANDHostInjectFault(NANDHostOp op, uint32_t skip, int32_t result);
 // The next `count` asynchronous calls of kind `op` are not accepted (answer NAND_RESULT_BUSY at once).

@@ -81,12 +81,12 @@ TEST(CalDate, InputsOutOfRangeAreUsedAsTheyComeAndStoredAsTheLow16Bits) {
             EXPECT_EQ(Make(month, 17, year), static_cast<CalDate>(Walk(month, 17, year) & 0xFFFF));
         }
     }
-    // A wild year, such as a month step below year 0 wrapping the unsigned year, finishes at once.
+    // A wild year, such as a month step below year 0 wrapping the unsigned year, finishes at once (a walk
+    // year by year would run for minutes, past the test's time limit), and its days still follow each other.
     CalDate d = Make(1, 15, 2008);
     CalDate_AddMonths(&d, INT32_MIN);
     CalDate_SetMDY(&d, 5, 5, 0xFFFFFFFFu);
-    CalDate_SetMDY(&d, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFF0u);
-    SUCCEED();
+    EXPECT_EQ(static_cast<CalDate>(Make(5, 6, 0xFFFFFFFFu)), static_cast<CalDate>(d + 1));
 }
 
 TEST(CalDate, WeekdaysMonthStepsDayStepsAndMonthLengths) {

@@ -22,7 +22,14 @@ fs::path CorpusDir() {
     return fs::path(KORVO_SOURCE_DIR) / "tests/fuzz/corpus/career_chunks";
 }
 
+// A writer-made seed goes through the reader and leaves nothing behind in game memory; with
+// KORVO_WRITE_SEEDS set (scripts/write-seeds) it is also written into the corpus.
 void WriteSeed(const char* name, const std::vector<uint8_t>& bytes) {
+    SCOPED_TRACE(name);
+    const int64_t before = arena_watch::BytesInUse();
+    career_fuzz::CareerChunks(bytes.data(), bytes.size());
+    EXPECT_EQ(arena_watch::BytesInUse(), before);
+    if (!std::getenv("KORVO_WRITE_SEEDS")) return;
     fs::create_directories(CorpusDir());
     std::ofstream(CorpusDir() / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -32,8 +39,9 @@ void Be32(std::vector<uint8_t>& v, uint32_t x) {
     for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<uint8_t>(x >> s));
 }
 
-TEST(CareerCorpus, WritesTheSeedsWhenAsked) {
-    if (!std::getenv("KORVO_WRITE_SEEDS")) GTEST_SKIP() << "set KORVO_WRITE_SEEDS to rewrite the seeds";
+TEST(CareerCorpus, WriterSeedsAreReadWithinBounds) {
+    CoreSetUpOnce();
+    DiagCapture quiet;
     WriteSeed("kpdb_two", career::BuildKorvoProofChunk(
                               {{0, 33, 66, 100, 0, 33, 66, 100, 50}, {100, 66, 33, 0, 100, 66, 33, 0, 50}}));
     // A scenario marker's actor record: 'tACT', size, key 3, kind 10, position, flags, reserved.

@@ -3,6 +3,8 @@
 // the round preparation, over a plain course and two players with loaded profiles.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <utility>
 
@@ -282,6 +284,37 @@ TEST_F(EarningsEvalTest, ZeroMasksAndSpecialsMultipliersNeverFire) {
     r.powerBelow = 60;
     m().GetEndOfShotBonus(0, nullptr, 0);
     EXPECT_EQ(L().moneyCount, 1) << "power 50 lies between 40 and 60";
+}
+
+TEST_F(EarningsEvalTest, AShapedShotMeetsARuleOfBothMinimumsThroughItsCurve) {
+    // The curve is the sideways part of the stroke direction, in hundredths either way; it counts against
+    // the hook minimum of a rule that sets both minimums. The swing's own hook (its stroke angle) is the
+    // other way to meet it.
+    const struct {
+        const char* what;
+        int8_t minHook, minSlice;
+        float strokeSide, strokeAngle;
+        bool fires;
+    } kCases[] = {
+        {"a shaped shot, curve 12 of 10", 10, 40, 0.12f, 0.0f, true},
+        {"shaped the other way", 10, 40, -0.12f, 0.0f, true},
+        {"curve 9 of 10", 10, 40, 0.09f, 0.0f, false},
+        {"straight, no hook", 10, 40, 0.0f, 0.0f, false},
+        {"only a hook minimum: the curve does not count", 10, 0, 0.5f, 0.0f, false},
+        {"only a slice minimum: the curve does not count", 0, 10, 0.5f, 0.0f, false},
+    };
+    for (const auto& c : kCases) {
+        BonusShotRule& r = Shot(0, 100);
+        r.minHook = c.minHook;
+        r.minSlice = c.minSlice;
+        CoreShotInfo_t& shot = GetGamePlayer(0)->shot;
+        shot.strokeDirection[0] = c.strokeSide;
+        shot.strokeDirection[2] = 1.0f - std::fabs(c.strokeSide);
+        GetGamePlayer(0)->swing.strokeAngle = c.strokeAngle;
+        m().GetEndOfShotBonus(0, nullptr, 0);
+        EXPECT_EQ(L().moneyCount, c.fires ? 1 : 0) << c.what;
+    }
+    GetGamePlayer(0)->shot.strokeDirection[0] = 0.0f;
 }
 
 TEST_F(EarningsEvalTest, TrophyBallsTakeTheirOwnPath) {

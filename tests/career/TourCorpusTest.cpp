@@ -48,14 +48,22 @@ std::vector<uint8_t> Seed(const tour::TourData& d) {
     return out;
 }
 
+// A writer-made seed goes through the reader and leaves nothing behind in game memory; with
+// KORVO_WRITE_SEEDS set (scripts/write-seeds) it is also written into the corpus.
 void WriteSeed(const char* name, const std::vector<uint8_t>& bytes) {
+    SCOPED_TRACE(name);
+    const int64_t before = arena_watch::BytesInUse();
+    tour_fuzz::TourData(bytes.data(), bytes.size());
+    EXPECT_EQ(arena_watch::BytesInUse(), before);
+    if (!std::getenv("KORVO_WRITE_SEEDS")) return;
     fs::create_directories(CorpusDir());
     std::ofstream(CorpusDir() / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-TEST(TourCorpus, WritesTheSeedsWhenAsked) {
-    if (!std::getenv("KORVO_WRITE_SEEDS")) GTEST_SKIP() << "set KORVO_WRITE_SEEDS to rewrite the seeds";
+TEST(TourCorpus, WriterSeedsAreReadWithinBounds) {
+    CoreSetUpOnce();
+    DiagCapture quiet;
     tour::TourData d = TourTest::SmallTour(4);
     d.events[1].altName = 1;
     d.altNames.push_back({2, {"Winter", "Hiver", "Winter", "Invierno"}});

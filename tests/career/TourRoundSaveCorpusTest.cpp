@@ -23,8 +23,8 @@ class TourRoundSaveCorpus : public TourTest {};
 
 // A round captured part-way: the user on hole 7 of a small field whose entrants are spread over the
 // course, as the capture writes it; then the same with a saved hole past 18.
-TEST_F(TourRoundSaveCorpus, WritesTheSeedsWhenAsked) {
-    if (!std::getenv("KORVO_WRITE_SEEDS")) GTEST_SKIP() << "set KORVO_WRITE_SEEDS to rewrite the seeds";
+TEST_F(TourRoundSaveCorpus, WriterSeedsAreRestoredWithinBounds) {
+    DiagCapture quiet;
     VkaTourSim_CurrentTournament_t* t = VkaTour_CurrentTournament(season);
     std::memset(static_cast<void*>(t), 0, sizeof *t);
     t->entrantCount = 5;
@@ -44,14 +44,25 @@ TEST_F(TourRoundSaveCorpus, WritesTheSeedsWhenAsked) {
         out.insert(out.end(), reinterpret_cast<const uint8_t*>(t), reinterpret_cast<const uint8_t*>(t) + sizeof *t);
         return out;
     };
-    fs::create_directories(CorpusDir());
+    // Each seed is restored within bounds; with KORVO_WRITE_SEEDS set (scripts/write-seeds) it is also
+    // written into the corpus.
     auto write = [&](const char* name, const std::vector<uint8_t>& b) {
+        SCOPED_TRACE(name);
+        tour_round_save_fuzz::Restore(b.data(), b.size());
+        for (const auto& card : gVKA_Simulation->mHoleCards) {
+            EXPECT_GE(card.holesPlayed, 0);
+            EXPECT_LE(card.holesPlayed, 18);
+        }
+        if (!std::getenv("KORVO_WRITE_SEEDS")) return;
+        fs::create_directories(CorpusDir());
         std::ofstream(CorpusDir() / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
     };
-    write("hole_7", bytes());
+    const std::vector<uint8_t> hole7 = bytes();
     save.hole = 40;
     t->entrants[2].currentHole = 90;
-    write("past_18", bytes());
+    const std::vector<uint8_t> past18 = bytes();
+    write("hole_7", hole7);
+    write("past_18", past18);
 }
 
 TEST_F(TourRoundSaveCorpus, SavedRoundsAreRestoredWithinBounds) {

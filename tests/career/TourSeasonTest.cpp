@@ -16,10 +16,12 @@
 #include "createplayer/FETextureMgr.h"
 #include "createplayer/LogoDesign.h"
 #include "frontend/UICalendar.h"
+#include "frontend/UIMainMenu.h"
 #include "hud/GUI.h"
 #include "savegame/AutoSaveInfo.h"
 #include "career/MidRoundSave.h"
 #include "career/UserManager.h"
+#include "career/VkaTourSim.h"
 #include "game/GameFlow.h"
 #include "game/GamePlayer.h"
 #include "hud/GUI.h"
@@ -574,7 +576,12 @@ protected:
         }
         finished = vkaModeDriver.GameFinished(0);
         vkaModeDriver.EndGame();
-        vkaModeDriver.CheckAdvanceTournament(0);
+        ReenterMainMenu();
+    }
+    // The front end entered again: the main menu's open sequence settles the tour's round.
+    static void ReenterMainMenu() {
+        gUIMainMenu.BuildCustomOpenScreenSequence();
+        gUIMainMenu.mSequence.ClearSequence();
     }
     void Start(int day) {
         vkaModeDriver.SetEventDate(static_cast<CalDate>(tour::CalDay(2008, 3, 10) + day));
@@ -632,6 +639,36 @@ TEST_F(LiveEvent, AFourRoundEventWithTheCutTheWinAndTheAdvance) {
     EXPECT_EQ(season->GetSeason(), 1);
     EXPECT_EQ(season->GetEventID(), 1);
     EXPECT_EQ(VkaTour_EventData(season, 1)->resultState.get(), 0);
+}
+
+TEST_F(LiveEvent, ReenteringTheMainMenuSettlesTheRoundUnlessTheUserQuitOrTheDriverAdvancesTheEvent) {
+    tour::TourData d = SmallTour(4);
+    d.events[1].level = 1;
+    Install(d);
+    season->SetCurrentVKALevel(1);
+    season->SetEventID(1);
+    season->SetRound(0);
+    Misc_InitModule(21);
+    Start(0);
+
+    // A quit round is not counted.
+    GM_VkaTourSim_SetUserQuit(0, 1);
+    ReenterMainMenu();
+    EXPECT_EQ(season->GetRound(), 0);
+    GM_VkaTourSim_SetUserQuit(0, 0);
+
+    // The driver's advance flag moves the season past the driver's event, once, without settling the round.
+    vkaModeDriver.m_advanceFlag = 1;
+    vkaModeDriver.m_advanceEventID = 5;
+    ReenterMainMenu();
+    EXPECT_EQ(vkaModeDriver.m_advanceFlag, 0);
+    EXPECT_EQ(season->GetEventID(), 6);
+    EXPECT_EQ(season->GetRound(), 0);
+
+    // Otherwise the played round is committed and the season's round moves on.
+    season->SetEventID(1);
+    ReenterMainMenu();
+    EXPECT_EQ(season->GetRound(), 1);
 }
 
 TEST_F(LiveEvent, TheCutIsMadeOnlyAtLevelsAboveZeroOutsideThePlayoffsWithFourRounds) {

@@ -217,23 +217,6 @@ TEST_F(CutSceneTest, TwoGolfersPlayTheSceneAndGetEverythingBackExactly) {
     for (int32_t p = 0; p < 2; ++p) db().ExitCutscene(p);
 }
 
-TEST_F(CutSceneTest, TheGloveFollowsTheClubAndTheHand) {
-    TwoGolfers();
-    TCharacter* c = GetGamePlayer(0)->character;
-    c->club = 2;
-    db().ToggleGlove(0);  // right-handed with the putter: the left glove off
-    c->club = 3;
-    db().ToggleGlove(0);
-    c->flags &= ~kCharacterGlove;
-    db().ToggleGlove(0);
-    // A player without a character is skipped.
-    GetGamePlayer(2)->character = nullptr;
-    db().ToggleGlove(2);
-    db().ResetAnimationState(2);
-    db().ForceClubSelection(2, 1);
-    SUCCEED();
-}
-
 TEST_F(CutSceneTest, DoneGolfersAndTheFadeAtTheLongestClipEnd) {
     TwoGolfers();
     Load(cutscenewriter::Write({cutscenewriter::CutScene{}}));

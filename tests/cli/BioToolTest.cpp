@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -80,6 +81,19 @@ TEST_F(BioTool, ShowPrintsTheScreensVariablesInTableOrder) {
     EXPECT_EQ(fantasy.status, 0);
     EXPECT_NE(fantasy.out.find("nm \"Fenn Oakes\"\n"), std::string::npos);
     EXPECT_NE(fantasy.out.find("fantasy 1\n"), std::string::npos);
+}
+
+TEST_F(BioTool, ANameThatFillsItsFieldShowsAllThirtyTwoCharacters) {
+    biowriter::Entry e;
+    e.golfer = 3;
+    e.name = "x";
+    e.nickname = "Nick";
+    biowriter::Chunks c = biowriter::Write({e});
+    std::memset(c.records.data() + 4, 'Q', 32);  // the name's 32 bytes, no end among them
+    const std::string files = Write("full.gcb", "BIO ", c.records) + " " + Write("fulltexts.gcb", "BIOs", c.strings);
+    const ToolRun r = RunTool("bio show 3 " + files);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("nm \"" + std::string(32, 'Q') + "\"\nnk \"Nick\"\n", 0), 0u) << r.out;
 }
 
 TEST_F(BioTool, NoRecordPrintsNothingAndBadArgumentsAreUsageErrors) {

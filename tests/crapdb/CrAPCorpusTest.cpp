@@ -27,14 +27,22 @@ void Frame(std::vector<uint8_t>& out, uint8_t which, const std::vector<uint8_t>&
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
+// A writer-made seed goes through the reader and leaves nothing behind in game memory; with
+// KORVO_WRITE_SEEDS set (scripts/write-seeds) it is also written into the corpus.
 void WriteSeed(const char* name, const std::vector<uint8_t>& bytes) {
+    SCOPED_TRACE(name);
+    const int64_t before = arena_watch::BytesInUse();
+    fuzz_crap::Catalogue(bytes.data(), bytes.size());
+    EXPECT_EQ(arena_watch::BytesInUse(), before);
+    if (!std::getenv("KORVO_WRITE_SEEDS")) return;
     fs::create_directories(CorpusDir());
     std::ofstream(CorpusDir() / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-TEST(CrAPCorpus, WritesTheSeedsWhenAsked) {
-    if (!std::getenv("KORVO_WRITE_SEEDS")) GTEST_SKIP() << "set KORVO_WRITE_SEEDS to rewrite the seeds";
+TEST(CrAPCorpus, WriterSeedsAreReadWithinBounds) {
+    OpenProfilesOnce();
+    DiagCapture quiet;
     crapw::Source s;
     std::string error;
     ASSERT_TRUE(crapw::ReadSource(std::string(KORVO_SOURCE_DIR) + "/data/crap/catalogue.txt", &s, &error)) << error;

@@ -171,13 +171,19 @@ TEST_F(LogoDesignTest, TheUploadWritesTheTiledImageOnlyWhenDirtyAndBothGroupsExi
     Group square(64, 64), wide(128, 32);
     FE_LogoDesign_SetPixel(9, 1, 5);  // tiled: tile 1, row 1, column 1
     ASSERT_EQ(gFE_LogoDesignMgr->dirty, 1);
-    // One group missing: the change is dropped (dirty cleared) and nothing is written.
+    // One group missing: nothing is written, and the change waits for the group.
     ptgLogo1TattooTexGroup = &square.g;
     ptgLogo2TattooTexGroup = nullptr;
     FE_LogoDesign_UploadCustomLogo();
-    EXPECT_EQ(gFE_LogoDesignMgr->dirty, 0);
+    EXPECT_EQ(gFE_LogoDesignMgr->dirty, 1);
     EXPECT_EQ(square.texels[32 + 8 + 1], 0);
+    // The group arrives: the pending change is uploaded without another stroke, and only once.
     ptgLogo2TattooTexGroup = &wide.g;
+    gDisplayStates.uiTextureStateChanges = 0;
+    FE_LogoDesign_UploadCustomLogo();
+    EXPECT_EQ(gFE_LogoDesignMgr->dirty, 0);
+    EXPECT_EQ(square.texels[32 + 8 + 1], 5);
+    square.texels[32 + 8 + 1] = 0;
     FE_LogoDesign_UploadCustomLogo();  // not dirty: nothing
     EXPECT_EQ(square.texels[32 + 8 + 1], 0);
     FE_LogoDesign_SetPixel(9, 1, 5);

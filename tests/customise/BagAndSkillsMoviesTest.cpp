@@ -12,6 +12,7 @@
 #include "customise/UISkills.h"
 #include "tests/fescreens/ScreenMovieFixture.h"
 #include "tests/support/ProfileSetup.h"
+#include "ui/UIHelpers.h"
 #include "ui/ZifControllerListener.h"
 
 namespace {
@@ -58,6 +59,37 @@ TEST_F(BagAndSkillsMovies, TheBagOpensOnItsMovieAndFillsItsGridWhenTheMovieIsRea
     ZIF_vUpdate(20);
     EXPECT_EQ(Number("nbag.nbag.inbag.mb0.lit"), 1);
     EXPECT_EQ(Number("nbag.nbag.inbag.ma0.lit"), 0);
+}
+
+TEST_F(BagAndSkillsMovies, ThePointerPicksTheBagsCellsThroughTheEditorAndItsSelectTicksTheCell) {
+    LoadMovies({"ui/fe_root.zfx", "movies/inthebag.zfx"});
+    if (HasFatalFailure()) return;
+    profile->mGolferData.clubBag = (1u << 2) | (1u << 9);
+    gUIInTheBag.mState = 0;
+    gUIInTheBag.Init();
+    OpenScreen(gUIInTheBag);
+    ASSERT_NE(gUIInTheBag.mState & ZifScreenSubscriber::kOpen, 0u);
+    // The middle of cell mb3 (club 3, row 1, column 3) in the movie's coordinates.
+    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+    UIGetXYWidthHeight("nbag.nbag.inbag.mb3", &x, &y, &w, &h, 1);
+    ASSERT_GT(w, 0.0f);
+    UIFaceMold& editor = gUIFaceMold;
+    const int32_t layout = editor.mLayout;
+    editor.mLayout = 10;  // the bag's layout of the editor
+    EXPECT_EQ(editor.HandleMouseInput(x + w / 2, y + h / 2), 0);
+    EXPECT_EQ(gUIInTheBag.mRow, 1);
+    EXPECT_EQ(gUIInTheBag.mColumn, 3);
+    ZIF_vUpdate(20);
+    EXPECT_EQ(Number("nbag.nbag.inbag.mb3.lit"), 1);
+    EXPECT_EQ(Number("nbag.nbag.inbag.ma0.lit"), 0);
+    // The pointer's select ticks the cell under it; off the grid it does nothing.
+    EXPECT_EQ(editor.HandleInput(2048), 0);
+    EXPECT_NE(gUIInTheBag.mBag & (1u << 3), 0u);
+    EXPECT_EQ(editor.HandleMouseInput(-50.0f, -50.0f), 0);
+    EXPECT_EQ(editor.HandleInput(2048), 0);
+    EXPECT_NE(gUIInTheBag.mBag & (1u << 3), 0u) << "no cell under the pointer: nothing changes";
+    EXPECT_EQ(gUIInTheBag.mRow, 1) << "the current cell stays";
+    editor.mLayout = layout;
 }
 
 TEST_F(BagAndSkillsMovies, TheSkillsScreenOpensOnItsMovieAndRefreshesWhenTheMovieAsks) {

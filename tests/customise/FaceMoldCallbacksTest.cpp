@@ -27,7 +27,6 @@
 #include "tests/support/DiagCapture.h"
 #include "tests/support/ProfileSetup.h"
 #include "tests/uiruntime/UiRuntimeFixture.h"
-#include "ui/UIMenuInterim.h"
 #include "ui/UIMenuVert.h"
 #include "ui/ZifThreadManager.h"
 
@@ -76,7 +75,6 @@ protected:
         viewer->golferAlpha = 0.5f;
         FECrAPLoader::GetInstance()->Reset();
         gg.pauseWord = 0;
-        gUIMenuInterim.faceMoldCalls = 0;
         UIFaceMold& e = gUIFaceMold;
         e.mState = 0;
         e.mDepth = 0;
@@ -276,9 +274,13 @@ TEST_F(FaceMoldCallbacks, TheBypassQuestionWaitsForItsAnswer) {
     e.mBypassPending = 0;
     e.mBypassChosen = 1;
     EXPECT_EQ(Run(&UIFaceMold::BypassQueryThread_func), 0);
-    const int32_t before = gUIMenuInterim.faceMoldCalls;
+    e.mWalkthroughFlags = 0;
     EXPECT_EQ(Run(&UIFaceMold::BypassQueryThread_func), 1);
-    EXPECT_EQ(gUIMenuInterim.faceMoldCalls, before + 1) << "the bypass follows";
+    EXPECT_EQ(e.mWalkthroughFlags & 1, 1) << "the bypass follows";
+    ASSERT_NE(ZifThreadManager::Existing(), nullptr);
+    EXPECT_NE(ZifThreadManager::Existing()->Find(e.Handle(), &UIFaceMold::AfterFMBypassGetSomeClothesOnThread_func),
+              nullptr)
+        << "the quick golfer is dressed next";
     EXPECT_EQ(e.GetCurrentFlowScreen(), 0) << "the bypass does not enter hair and skin";
     EXPECT_EQ(gUIFMLoading.mShown, 1) << "the loading screen stays while the quick golfer is dressed";
 

@@ -101,6 +101,14 @@ TEST_F(JourneyRun, AFirstStartAsksTheHandTakesTheTutorialAndSavesFromTheMainMenu
     }
     const size_t quit = Find(log, "screen mcmu open", pause);
     ASSERT_NE(quit, std::string::npos) << log;
+    // Yes shows the loading picture, which the round's movie answers with the exit fade; the round ends
+    // only when the fade is black.
+    at = quit;
+    for (const std::string prefix : {"loading picture ", "exit fade in mode 6", "exit fade black in mode 6",
+                                     "top-level mode 7 "}) {
+        at = log.find("korvo: " + prefix, at);
+        ASSERT_NE(at, std::string::npos) << prefix << "\n" << log;
+    }
     const size_t frontEnd = log.find("korvo: top-level mode 3 ", quit);
     ASSERT_NE(frontEnd, std::string::npos) << "Yes never left the tutorial\n" << log;
     const size_t menu = Find(log, "screen MMnu open", frontEnd);

@@ -50,7 +50,6 @@ TEST_F(RiskTest, ClubAndLie) {
         Shot()->ball.lie = c.lie;
         EXPECT_FLOAT_EQ(risk().ClubRisk(), c.risk) << c.club << "/" << c.lie;
     }
-    EXPECT_NEAR(0.5f * (1.0f - 25.0f / 26.0f), 0.0192f, 1e-4);
 
     Ball(0, 120.0f, 0.0f, kLieSandPoor);
     EXPECT_FLOAT_EQ(risk().LieRisk(), 0.691f);

@@ -223,9 +223,8 @@ TEST_F(GolferCountAndBio, TextsAreReadWithinTheirFieldsAndTheStringsChunk) {
     Load(c.records, strings);
     DiagCapture diag;
     ASSERT_TRUE(gUICharBio.Fill(0));
-    EXPECT_STREQ(gUICharBio.mName, "");
-    EXPECT_STREQ(gUICharBio.mNickname, "Nick");
-    EXPECT_TRUE(diag.contains("the name has no end inside its 32 bytes"));
+    EXPECT_EQ(std::string(gUICharBio.mName), std::string(32, 'x')) << "a name that fills its field shows whole";
+    EXPECT_STREQ(gUICharBio.mNickname, "Nick") << "the next field is not run into";
     ASSERT_TRUE(gUICharBio.Fill(2));
     EXPECT_STREQ(gUICharBio.mBio, "");
     EXPECT_TRUE(diag.contains("outside the"));

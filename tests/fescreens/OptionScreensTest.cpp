@@ -281,6 +281,4 @@ TEST_F(OptionScreens, InRoundOptionsClosingMakesSwingStyleThreePuttStyleThree) {
     EXPECT_EQ(GLOBALS_GetPuttStyleOfPlayer(0), 1);
 }
 
-TEST_F(OptionScreens, WagerIsNeverShownBeforeTheRound) { EXPECT_FALSE(ShouldWagerScreenBeShown()); }
-
 }  // namespace

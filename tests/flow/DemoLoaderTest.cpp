@@ -9,6 +9,9 @@
 #include "graphics/GoShaderObject.h"
 #include "graphics/GoShaderObjectTypes.h"
 #include "tests/flow/FlowFixture.h"
+#include "ui/UIModule.h"
+#include "ui/UI_ComponentManager.h"
+#include "ui/UI_Manager.h"
 #include "ui/ZifControllerListener.h"
 
 namespace {
@@ -150,7 +153,7 @@ TEST_F(DemoTest, RoundCloseRestoresEveryOptionButTheRoundCounter) {
     EXPECT_EQ(gg.demo, 1);
 }
 
-TEST_F(DemoTest, WithoutMemoryForTheCopyTheDemoChangesNothingAndEndsAtOnce) {
+TEST_F(DemoTest, WithoutMemoryForTheCopyTheDemoChangesNothingAndLeavesAtOnce) {
     std::vector<void*> blocks;
     const QV::TagValuePair cls(QV::kTagMemoryClass, 1);
     for (uint32_t size : {1u << 20, 1u << 16, 1u << 12, 1u << 8})
@@ -164,7 +167,7 @@ TEST_F(DemoTest, WithoutMemoryForTheCopyTheDemoChangesNothingAndEndsAtOnce) {
     EXPECT_EQ(pSavedGG, nullptr);
     EXPECT_EQ(gg.numberOfPlayers, 3);
     EXPECT_FALSE(HoleLoader_IsNextHoleQueued());
-    EXPECT_EQ(GO_LeaveLoopRequest(), 1);
+    EXPECT_TRUE(UI_ComponentManager::LoadingScreenIsVisible()) << "the game is left";
     EXPECT_TRUE(diag_.contains("DEMO_Start"));
 }
 
@@ -177,10 +180,20 @@ TEST_F(DemoTest, AButtonPressEndsTheDemoOnlyAfterTwoSeconds) {
     for (int f = 0; f < 3; ++f) EXPECT_FALSE(GO_vSwitchGameMode());  // 0.5, 1.0, 1.5 s: held, not ended
     EXPECT_EQ(GO_LeaveLoopRequest(), 0);
     EXPECT_FALSE(GO_vSwitchGameMode());  // 2.0 s: the press ends the game
-    EXPECT_EQ(GO_LeaveLoopRequest(), 1);
+    EXPECT_TRUE(UI_ComponentManager::LoadingScreenIsVisible());
     EXPECT_EQ(sfDemoAbortElapsedTime, 0.0f);
-    EXPECT_TRUE(GO_vSwitchGameMode());  // and the play loop leaves
     gInput.channels[0].padWord = 0;
+    // The round's movie answers the loading picture with the exit fade; the play loop leaves when the
+    // fade is black, on its 20th frame.
+    gUIManager.exitWithFade = 1;
+    gUIManager.fadeLevel = 0.0f;
+    for (int f = 1; f < 20; ++f) {
+        UI_ExitFade();
+        EXPECT_FALSE(GO_vSwitchGameMode()) << f;
+    }
+    UI_ExitFade();
+    EXPECT_TRUE(GO_vSwitchGameMode());
+    gUIManager.exitWithFade = 0;
 }
 
 TEST_F(DemoTest, TheIdleTimerIsArmedOnlyOnTheTitleScreen) {

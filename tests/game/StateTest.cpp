@@ -72,12 +72,13 @@ TEST_F(GameTest, ModesThatWouldStoreNothingResetWithADiagnostic) {
     for (int32_t mode : {-1, 1, 2, 11, 20}) EXPECT_EQ(sGameState.GetHandler(mode) == nullptr, mode != 1) << mode;
 }
 
-TEST_F(GameTest, StartupInitMarksStartUpAndMakesTheQuickPlayDriver) {
+TEST_F(GameTest, StartupInitMarksStartUpSetsTheUnlockDefaultsAndMakesTheQuickPlayDriver) {
     gg.mode = 0;
     gg.gameFlags = 0;
     sGameState.GetHandler(0)(&sGameState);
     EXPECT_EQ(gg.gameFlags & kGameFlagStartupDone, kGameFlagStartupDone);
-    EXPECT_EQ(log.steps, (std::vector<std::string>{"GO_vLoadGlobals()", "UserManager_SetAllUserInfoDefaults()",
+    EXPECT_EQ(log.steps, (std::vector<std::string>{"GO_vLoadGlobals()", "PasswordManager::SetDefaults()",
+                                                   "UserManager_SetAllUserInfoDefaults()",
                                                    "GameModeDriverManager_CreateGameModeDriver(3)",
                                                    "GameMgr()->Init()"}));
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "tests/fuzz/GameCoreHarness.h"
@@ -20,7 +21,19 @@ fs::path CorpusDir(const char* name) {
     return fs::path(KORVO_SOURCE_DIR) / "tests/fuzz/corpus" / name;
 }
 
+// The reader of each corpus.
+void (*ReaderOf(const std::string& corpus))(const uint8_t*, size_t) {
+    if (corpus == "course_chunks") return &gamecore_fuzz::CourseChunks;
+    if (corpus == "roster_chunk") return &gamecore_fuzz::RosterChunk;
+    return &gamecore_fuzz::PlayerImage;
+}
+
+// A writer-made seed goes through its reader; with KORVO_WRITE_SEEDS set (scripts/write-seeds) it is
+// also written into the corpus.
 void WriteSeed(const char* corpus, const char* name, const std::vector<uint8_t>& bytes) {
+    SCOPED_TRACE(name);
+    ReaderOf(corpus)(bytes.data(), bytes.size());
+    if (!std::getenv("KORVO_WRITE_SEEDS")) return;
     fs::create_directories(CorpusDir(corpus));
     std::ofstream(CorpusDir(corpus) / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -35,9 +48,9 @@ std::vector<uint8_t> CourseSeed(const std::vector<uint8_t>& cour, std::vector<ui
     return seed;
 }
 
-TEST(GameCoreCorpus, WritesTheSeedsWhenAsked) {
-    if (!std::getenv("KORVO_WRITE_SEEDS")) GTEST_SKIP() << "set KORVO_WRITE_SEEDS to rewrite the seeds";
+TEST(GameCoreCorpus, WriterSeedsAreReadWithinBounds) {
     CoreSetUpOnce();
+    DiagCapture quiet;
     std::vector<uint8_t> cour, cous;
     course::BuildCourseTable(
         {Course("ASHB", "Ashbury", 1), Course("ZOZI", "One Hole"), Course("COM2", "c", 1)}, &cour, &cous);

@@ -84,7 +84,6 @@ TEST_F(PlayerManagerTest, CreateAllBuildsCreatedGolfersFromTheProfiles) {
     created.playing[1] = -5;   // clamped to 0
     const std::vector<uint8_t> record = roster::BuildGolferRecord(created);
     std::memcpy(static_cast<void*>(&user->mGolferData), record.data(), record.size());
-    user->baseGolfer = 61;
     std::memset(user->GetCrAPInfo()->name, 'Z', 32);  // its 32nd byte is cleared first
     user->mSwitchSticksChoice1 = 0;
     const bool wasVerbose = Diag_IsVerbose();

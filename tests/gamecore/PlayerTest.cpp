@@ -92,35 +92,15 @@ TEST_F(PlayerTest, GetStatByControllerGolferAndType) {
     // A created golfer uses the playing attribute (the stroke mode does not use confidence).
     GamePlayer& created = Create(0, 62);
     EXPECT_EQ(PLR_GetStat(&created.shot, 2, 0), 32 + 3);
-
-    // The profile option gives roster golfers 24-33 and 40-60 the created-golfer rule.
-    UserInfo* user = GetUserInfo(0);
-    user->rosterStatsOption = 1;
-    GamePlayer& option = Create(0, 10);
-    EXPECT_EQ(PLR_GetStat(&option.shot, 4, 0), 54 + 10);  // golfer 10 is outside the ranges
-    GolferStats::sRoster[25] = GolferStats::sRoster[10];
-    user->mGolferData.playingAttr[4] = 80;  // the profile's attributes and levels replace the roster's
-    user->mGolferData.attrLevel[4] = 2;
-    GamePlayer& fromProfile = Create(0, 25);
-    EXPECT_EQ(PLR_GetStat(&fromProfile.shot, 4, 0), 80 + 3);
 }
 
-TEST_F(PlayerTest, PuttingPreviewTimerAndBonuses) {
+TEST_F(PlayerTest, PuttingPreviewTimer) {
     GamePlayer& p = Create(0, 10);
     p.shot.puttPreviewTime = 10.7f;
     p.ReducePuttingPreviewTimer(0.5f);
     EXPECT_EQ(p.shot.puttPreviewTime, 10.0f);
     p.ReducePuttingPreviewTimer(50.0f);
     EXPECT_EQ(p.shot.puttPreviewTime, 0.0f);
-
-    UserInfo* user = GetUserInfo(0);
-    user->bonusSwitch = 1;
-    user->bonusNumber = 0;
-    EXPECT_EQ(p.GetGolferBonus(), p.defaultBonus);
-    user->bonusNumber = 2;
-    EXPECT_EQ(p.GetGolferBonus(), p.bonuses[1]);
-    user->bonusSwitch = 0;
-    EXPECT_EQ(p.GetGolferBonus(), p.defaultBonus);
 }
 
 TEST_F(PlayerTest, QueriesOfControllersAndShotRecords) {

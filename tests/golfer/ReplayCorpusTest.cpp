@@ -59,10 +59,15 @@ replay::Moment Created() {
     return m;
 }
 
-TEST(ReplayCorpus, WritesTheSeedsWhenAsked) {
-    if (!std::getenv("KORVO_WRITE_SEEDS")) GTEST_SKIP() << "set KORVO_WRITE_SEEDS to rewrite the seeds";
-    fs::create_directories(CorpusDir());
+TEST(ReplayCorpus, WriterSeedsAreCheckedWithinBounds) {
+    DiagCapture quiet;
+    // Each seed goes through the check; with KORVO_WRITE_SEEDS set (scripts/write-seeds) it is also
+    // written into the corpus.
     auto write = [](const char* name, const std::vector<uint8_t>& bytes) {
+        SCOPED_TRACE(name);
+        replay_fuzz::Moment(bytes.data(), bytes.size());
+        if (!std::getenv("KORVO_WRITE_SEEDS")) return;
+        fs::create_directories(CorpusDir());
         std::ofstream(CorpusDir() / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     };

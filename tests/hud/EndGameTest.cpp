@@ -130,12 +130,12 @@ TEST_F(EndGame, ExperienceIsCreditedInFivesAtMostSixTimesAndNeverPastTheTop) {
     EXPECT_EQ(item.total, 35) << "still shown";
 }
 
-TEST_F(EndGame, WithoutALocalHumanTheFirstShowEndsTheRound) {
+TEST_F(EndGame, WithoutALocalHumanTheFirstShowLeavesTheGame) {
+    // The game is left at once: the loading picture shows (the round's movie answers it with the exit fade).
     GetGamePlayer(0)->shot.controller = 9;
     gUIEndGame.Show();
     EXPECT_EQ(gUIEndGame.mRef, 0);
     EXPECT_TRUE(UI_ComponentManager::LoadingScreenIsVisible());
-    EXPECT_EQ(GO_LeaveLoopRequest(), 1);
 }
 
 TEST_F(EndGame, AnEliminationGameNamesItsTeamsAndTheNextPlayerFollowsTheExperience) {

@@ -12,6 +12,8 @@
 #include "graphics/ViewController.h"
 #include "hud/UISpudHud.h"
 #include "tests/hud/HudFixture.h"
+#include "ui/LoadingScreen.h"
+#include "ui/UI_ComponentManager.h"
 
 namespace {
 
@@ -69,16 +71,16 @@ INSTANTIATE_TEST_SUITE_P(Table, Hints, ::testing::ValuesIn(kHintCases), [](const
 using HintEdges = HudTest;
 
 TEST_F(HintEdges, TheEndOfRoundScreenClosesTheRound) {
-    // With no local human player the end-of-round screen leaves the round as it first shows.
-    GO_LeaveLoopRequest() = 0;
+    // With no local human player the end-of-round screen leaves the round as it first shows: no next hole,
+    // the loading picture up.
+    gLoadingSCreen.visible = false;
     HoleLoader_QueueNextHole();
     const int32_t controller = GamePlayerMgr()->GetPlayer(0)->shot.controller;
     GamePlayerMgr()->GetPlayer(0)->shot.controller = 9;
     Hint(385, nullptr);
     GamePlayerMgr()->GetPlayer(0)->shot.controller = controller;
-    EXPECT_EQ(GO_LeaveLoopRequest(), 1);
+    EXPECT_TRUE(UI_ComponentManager::LoadingScreenIsVisible());
     EXPECT_FALSE(HoleLoader_IsNextHoleQueued());
-    GO_LeaveLoopRequest() = 0;
 }
 
 TEST_F(HintEdges, TheStatStripComesWithTheIdleHudAndGoesWithTheBall) {

@@ -13,7 +13,6 @@
 #include "hud/UIHudPause.h"
 #include "savegame/SavedGameTask.h"
 #include "tests/hud/HudFixture.h"
-#include "ui/UIMenuInterim.h"
 #include "ui/UIMenuVert.h"
 
 // A game mode whose concede option the test sets.

@@ -1,6 +1,7 @@
 // The save-game machine and its save and load flows over the host storage, with scripted answers.
 #include <dirent.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,6 +14,13 @@
 #include "createplayer/LogoDesign.h"
 #include "frontend/UICalendar.h"
 #include "hud/GUI.h"
+#include "platform/base/FourCC.h"
+#include "tools/writers/CourseWriter.h"
+#include "tests/support/TerrainFixture.h"
+#include "game/CourseTable.h"
+#include "tests/support/DiagCapture.h"
+#include "golferstate/Replay.h"
+#include "game/GameManager.h"
 #include "savegame/AutoSaveInfo.h"
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
@@ -221,6 +229,39 @@ TEST_F(SaveFlowTest, AProfileSaveThenItsLoadBringsTheProfileBack) {
     EXPECT_EQ(gLog[0].substr(0, 4), "4 1 ") << "the profile list";
 }
 
+TEST_F(SaveFlowTest, AReplayCancelledAtItsReportLeavesTheCourseAsItWas) {
+    // A table of two courses; the replay was played on course 1.
+    std::vector<uint8_t> cour, cous;
+    course::CourseRecord a, b;
+    a.id = "CAAA";
+    a.longName = "First";
+    b.id = "CBBB";
+    b.longName = "Second";
+    course::BuildCourseTable({a, b}, &cour, &cous);
+    CourseTable::LoadCOURFromStream(terrain_fixture::MakeChunk(FourCC("COUR"), cour));
+    CourseTable::LoadCOUSFromStream(terrain_fixture::MakeChunk(FourCC("COUS"), cous));
+    ASSERT_EQ(CourseTable::numCourses(), 2);
+    std::memset(&currentReplayMoment, 0, sizeof currentReplayMoment);
+    currentReplayMoment.course = 1;
+    Run(MCA_SAVE_REPLAY, {0, 0});
+    ASSERT_EQ(gCompletions, std::vector<int32_t>{1}) << testing::PrintToString(gLog);
+    IGameData* game = GameMgr()->GetGameData();
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel);
+        game->SetCurrentCourse(0);
+        gCompletions.clear();
+        gLog.clear();
+        DiagCapture diag;
+        Run(MCA_LOAD_REPLAY, {0, cancel ? 1 : 0});  // the first replay, then the report's cancel or continue
+        ASSERT_FALSE(gLog.empty());
+        EXPECT_EQ(gLog.back(), cancel ? "2 20 202,204 204" : "2 20 202,204 202");
+        EXPECT_EQ(gCompletions, std::vector<int32_t>{cancel ? 0 : 1});
+        EXPECT_EQ(game->GetCurrentCourse(), cancel ? 0 : 1) << "the course is the replay's only when it is kept";
+        EXPECT_EQ(diag.contains("cancelled at its report"), cancel);
+    }
+    CourseTable::Reset();
+}
+
 TEST_F(SaveFlowTest, LoadListAnswersAndAnEmptyFolder) {
     // Nothing to load: the message's cancel ends the load with 0, declined.
     Run(MCA_LOAD_USER, {});
@@ -398,6 +439,7 @@ TEST_F(SaveFlowTest, FlowRowsOfAnswersAndFaults) {
         round->gameModeId = -1;
         Name(0, "Player");
     };
+    decltype(Folder()) folderBefore;
     struct Row {
         const char* what;
         std::function<void()> setUp;
@@ -476,6 +518,22 @@ TEST_F(SaveFlowTest, FlowRowsOfAnswersAndFaults) {
         {"full storage: the no-room list, continue without saving ends with 0",
          [&] { NANDHostSetQuota(8, 4); }, MCA_SAVE_USER, 0, {0, 0}, {"2 0 201,203,204 201", "1 2 202,220 202"}, 0,
          [&] { EXPECT_FALSE(Has("User1")); }},
+        {"a write that stores nothing fails with the storage's message; the files stay as they were",
+         [&] {
+             saveAs(1, "Other");
+             saveAs(0, "Player");
+             folderBefore = Folder();
+             Name(0, "Renamed");
+             gTexts.clear();
+             NANDHostInjectFault(NANDHostOp::Write, 0, 0);
+         },
+         MCA_SAVE_USER, 0, {0, 0, 0, 2},
+         {"2 0 201,203,204 201", "4 1 201,203,204 201", "2 20 202 202", "4 1 201,203,204 204"}, -1,
+         [&] {
+             ASSERT_EQ(gTexts.size(), 4u);
+             EXPECT_EQ(gTexts[2], "LOC_MC_SAVEFAIL_GC");
+             EXPECT_TRUE(Folder() == folderBefore);
+         }},
         {"removal during the overwrite question: continue without saving ends with 1",
          [&] { saveAs(0, "Player"); }, MCA_SAVE_USER, 0, {0, 0, kPull, 0},
          {"2 0 201,203,204 201", "4 1 201,203,204 201", "pull", "2 4 204 204"}, 1, nullptr},

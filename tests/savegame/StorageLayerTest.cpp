@@ -128,6 +128,8 @@ TEST_F(LayerTest, InjectedFaultsGiveTheirCodes) {
         {"create, exists", NANDHostOp::Create, NAND_RESULT_EXISTS, CreateFile, MC_RESULT_EXISTS},
         {"create, fatal", NANDHostOp::Create, NAND_RESULT_FATAL_ERROR, CreateFile, MC_RESULT_OTHER},
         {"write fails", NANDHostOp::Write, NAND_RESULT_MAXBLOCKS, WriteFile, MC_RESULT_NOT_ACCEPTED},
+        {"write stores nothing", NANDHostOp::Write, 0, WriteFile, MC_RESULT_NOT_ACCEPTED},
+        {"short write", NANDHostOp::Write, 10, WriteFile, MC_RESULT_NOT_ACCEPTED},
         {"close, damaged", NANDHostOp::Close, NAND_RESULT_CORRUPT, OpenFile, MC_RESULT_NOT_ANSWERING},
         {"delete denied", NANDHostOp::Delete, NAND_RESULT_ACCESS, DeleteFile, MC_RESULT_ACCESS_DENIED},
         {"delete, fatal", NANDHostOp::Delete, NAND_RESULT_FATAL_ERROR, DeleteFile, MC_RESULT_NOT_ACCEPTED},

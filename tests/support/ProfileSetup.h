@@ -26,8 +26,5 @@ inline void ResetProfile(uint8_t slot) {
     for (int32_t s = 0; s < 4; ++s) mgr->mSlotPlayerNumber[s] = s;
     UserInfo* user = GetUserInfo(slot);
     user->ResetUserInfo(slot, 1);
-    user->bonusSwitch = user->bonusNumber = 0;
-    user->ownStatsFlag = user->rosterStatsOption = 0;
     user->characterChanged = 0;
-    user->baseGolfer = -1;
 }

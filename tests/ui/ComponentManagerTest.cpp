@@ -20,10 +20,14 @@
 #include "core/Misc.h"
 #include "game/GameNeighbours.h"
 #include "game/GameManager.h"
+#include "graphics/PostFx.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/ToolRun.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
+#include "frontend/UIMainMenu.h"
+#include "game/GOentry.h"
+#include "ui/UIModule.h"
 #include "ui/LoadingScreen.h"
 #include "ui/UIFlashUtilities.h"
 #include "frontend/UICursor.h"
@@ -365,5 +369,36 @@ TEST_P(LoadingRootMovie, ShowLoadScreenDrawsThePictureWithItsNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ui, LoadingRootMovie, ::testing::Values("fe_root.zfx", "round_root.zfx"));
+
+// In a round the loading picture means the game is left: the round's root movie answers it by raising the
+// exit fade through the main menu's variables, and the fade asks the play loop to leave once it is black.
+TEST_F(ZifMovieTest, TheRoundsRootMovieAnswersTheLoadingPictureWithTheExitFade) {
+    std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/ui/round_root.zfx");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(zfxw::CompileMovie(text.str(), "round_root.zfx", bytes, error)) << error;
+    ASSERT_GE(Load(Keep(bytes)), 0);
+    gUIMainMenu.Init();
+    ZIF_vUpdate(20);
+    const int32_t mode = gg.mode;
+    gg.mode = 6;
+    UI_OpenInterface();
+    ZifCallFunction("ShowLoadScreen", nullptr, "_root", 1, "028");
+    EXPECT_EQ(gUIManager.exitWithFade, 1);
+    GO_LeaveLoopRequest() = 0;
+    for (int f = 1; f < 20; ++f) UI_ExitFade();
+    EXPECT_EQ(GO_LeaveLoopRequest(), 0) << "not before the fade is black";
+    UI_ExitFade();
+    EXPECT_EQ(GO_LeaveLoopRequest(), 1);
+    GO_LeaveLoopRequest() = 0;
+    gUIManager.exitWithFade = 0;
+    gUIManager.fadeLevel = 0.0f;
+    float clear[4] = {};
+    PostFx_SetFullScreenFade(0, clear);
+    gg.mode = mode;
+    gUIMainMenu.Close();
+}
 
 }  // namespace

@@ -38,7 +38,6 @@
 #include "ui/UIHelpers.h"
 #include "ui/UIMenuCirc.h"
 #include "ui/LoadingScreen.h"
-#include "ui/UIMenuInterim.h"
 #include "ui/UIMenuVert.h"
 #include "ui/UIVirtualKeyboard.h"
 #include "uiruntime/ZIF.h"
@@ -90,7 +89,6 @@ class Menus : public MenuMovieTest {
 protected:
     void SetUp() override {
         MenuMovieTest::SetUp();
-        gUIMenuInterim = UIMenuInterimState{};
         gAutoSaveInfo = {};
         ZifSetInternalVariable("ans.n", int32_t{4});
         ZifSetInternalVariable("ans.p", "K");

@@ -37,8 +37,10 @@
 #include "tools/writers/ZfxCompiler.h"
 #include "hud/UIShotSelect.h"
 #include "ui/UIErrorPopup.h"
+#include "ui/LoadingScreen.h"
 #include "ui/UIPopupDef.h"
 #include "ui/UIPopupMenuVert.h"
+#include "ui/UI_ComponentManager.h"
 #include "ui/ZifControllerListener.h"
 #include "uiruntime/ZIF.h"
 #include "uiruntime/ZifAPI.h"
@@ -392,12 +394,13 @@ TEST_F(Popups, R2FromAnotherControllerQuitsTheRoundOnlyWithTwoControllersAndNoAt
         gUIShotSelect.mState = c.choosing != 0 ? ZifScreenSubscriber::kOpen : ZifScreenSubscriber::kClosed;
         gg.controller[2] = c.choosing != 0 ? 1 : 2;
         gg.controller[3] = c.choosing != 0 ? 9 : 3;
-        GO_LeaveLoopRequest() = 0;
+        gLoadingSCreen.visible = false;
         gUIErrorPopup.ShowControllerPullPopup(nullptr, "UI_CntrlPl-Wiimotenum", 0, c.attachment);
         ASSERT_GT(FramesUntil(gUIErrorPopup, kOpen), 0);
         Press(c.channel, WPAD_BUTTON_1);
         Frame(4);
-        EXPECT_EQ(GO_LeaveLoopRequest() != 0, c.quits)
+        // A quit leaves the game: its loading picture shows (the exit fade follows from the round's movie).
+        EXPECT_EQ(UI_ComponentManager::LoadingScreenIsVisible(), c.quits)
             << c.players << " " << c.channel << " " << int(c.attachment) << " " << c.choosing;
         gUIErrorPopup.HideControllerPullPopup();
         ASSERT_GT(FramesUntil(gUIErrorPopup, kClosed), 0);

@@ -1,3 +1,0 @@
-#include "ui/UIMenuInterim.h"
-
-UIMenuInterimState gUIMenuInterim;
