@@ -38,6 +38,7 @@
 #include "game/GameManager.h"
 #include "game/GamePlayer.h"
 #include "platform/base/Diag.h"
+#include "platform/base/DiagTrace.h"
 #include "platform/base/FloatConv.h"
 #include "shot/MaterialTypes.h"
 #include "shot/Wind.h"
@@ -364,7 +365,8 @@ void SitDev_LoadScripts(TStreamData* chunk) {
 int32_t PredictedCollisionLie(PlayerNumber_t p);
 
 void SitDev_QueueEvent(PlayerNumber_t player, int32_t kind, int32_t situation) {
-    Diag_Verbose("sitdev SitDev_QueueEvent %d %d %d", player, kind, situation);
+    // Events arrive many times a second: a trace line, not a verbose one.
+    if (Diag_IsTrace()) Diag_Trace("sitdev SitDev_QueueEvent %d %d %d", player, kind, situation);
     SitDevScriptMgr& m = M();
     if (m.queueCount >= kSitDevQueueSize) {
         Diag_Printf("SitDev event queue is full.");
@@ -1041,7 +1043,7 @@ void SitDev_ProcessEventQueue() {
 // ---- small accessors ------------------------------------------------------------------------------------
 
 void SitDev_SetAnimationState(PlayerNumber_t player, int32_t state) {
-    Diag_Verbose("sitdev SitDev_SetAnimationState %d %d", player, state);
+    if (Diag_IsTrace()) Diag_Trace("sitdev SitDev_SetAnimationState %d %d", player, state);
     sSitdev_LastSkaState = state;
 }
 void SitDev_SetBallHitTime(const PhysicsBall_t* ball) {

@@ -16,6 +16,7 @@
 #include "hud/UIEliminationScoreCard.h"
 #include "hud/UIEndGame.h"
 #include "hud/UIHudInternal.h"
+#include "hud/UIHudPause.h"
 #include "hud/UIScoreCard.h"
 #include "ui/UIPopupDef.h"
 #include "platform/base/Diag.h"
@@ -128,9 +129,12 @@ void UIHud::ExternSet() {
         mShotDetailsOpen = 0;
         break;
     case 2:
+        // The switch-sticks popup's movie sends this as the popup closes: the round resumes, and the
+        // pause state no longer names the popup (else a later take-down would close it a second time).
         if (InGame()) {
             GUI_PauseMenuClosed();
             UnGhostFullScreenHud();
+            if (mOnlinePauseMenuState == kPauseSwitchSticks) mOnlinePauseMenuState = kPauseNothing;
         }
         break;
     case 3:

@@ -16,6 +16,7 @@
 #include "golferstate/GolferState.h"
 #include "core/Locale.h"
 #include "tests/ai/AIFixture.h"
+#include "platform/base/DiagTrace.h"
 #include "tests/support/DiagCapture.h"
 #include "tools/writers/SscrWriter.h"
 
@@ -235,6 +236,24 @@ TEST_F(SitDevTest, QueueDropsAndResets) {
     SitDev_QueueEvent(0, 0, 26);
     EXPECT_EQ(m.queueCount, 2);
     m.queueCount = 0;
+}
+
+// The event queue and the animation state are told of many things a second: their lines are traces,
+// which a verbose log without --trace leaves out.
+TEST_F(SitDevTest, EventAndAnimationLinesAreTraces) {
+    const bool verbose = Diag_IsVerbose(), trace = Diag_IsTrace();
+    Diag_SetVerbose(true);
+    for (const bool on : {false, true}) {
+        Diag_SetTrace(on);
+        DiagCapture diag;
+        SitDev_QueueEvent(0, 0, 17);
+        SitDev_SetAnimationState(0, 3);
+        EXPECT_EQ(diag.contains("sitdev SitDev_QueueEvent 0 0 17"), on);
+        EXPECT_EQ(diag.contains("sitdev SitDev_SetAnimationState 0 3"), on);
+    }
+    SitDev_gScriptMgr.queueCount = 0;
+    Diag_SetVerbose(verbose);
+    Diag_SetTrace(trace);
 }
 
 TEST_F(SitDevTest, EachSituationFillsItsGroupAndTheOnesAfter) {

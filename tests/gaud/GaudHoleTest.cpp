@@ -9,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "audio/Aud.h"
 #include "audio/Gaud.h"
+#include "career/GameModeDriverTrainingEvent.h"
 #include "character/Emotion.h"
 #include "frontend/UIChiron.h"
 #include "hud/GameEffects.h"
@@ -21,6 +23,7 @@
 #include "shot/MaterialTypes.h"
 #include "shot/SwingModel.h"
 #include "tests/auddrv/DriverFixture.h"
+#include "tests/support/DiagCapture.h"
 #include "tests/support/GaudLog.h"
 #include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/SampleDiscSound.h"
@@ -233,6 +236,25 @@ TEST_F(GaudHole, TheStreamedAmbienceAndACommentaryLinePlayFromTheStreamFile) {
     for (size_t i = from; i < reports.size(); ++i)
         line |= reports[i].kind == AudReport::kStream && reports[i].playlist == 14 && reports[i].item == 18;
     EXPECT_TRUE(line) << "the trophy line did not play";
+}
+
+// The tutorial speaks step s of a lesson as item (the lesson's first step + s) of playlist 9, the French
+// lines 16 items later: the sample disc holds one line for each step of every lesson in both languages.
+TEST_F(GaudHole, TheTutorialHasASpokenLineForEveryStepInBothLanguages) {
+    int32_t steps = 0;
+    for (int32_t n : GameModeDriverTrainingEvent::numSubscreens) steps += n;
+    ASSERT_EQ(steps, 16) << "the French lines start 16 items on";
+    TInstr_S* bank = Ses_Playlist(9);
+    ASSERT_NE(bank, nullptr);
+    ASSERT_EQ(int(bank->number), 9);
+    EXPECT_EQ(int(bank->streamCount), 2 * steps);
+    DiagCapture diag;
+    for (uint16_t item = 0; item < 2 * steps; ++item) {
+        uint32_t size = 0;
+        EXPECT_NE(Ses_GetStreamFromPlayList(bank, item, &size), nullptr) << item;
+        EXPECT_GT(size, 0u) << item;
+    }
+    EXPECT_TRUE(diag.lines().empty()) << diag.lines().front();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The sample disc's round root movie with the HUD's pause UI: the pause menu shows its entries and title
 // in the round's vertical menu clip; the switch-sticks popup opens on "ShowScreen", and its own movie
-// reads both settings through the HUD's "ex" commands and toggles them.
+// reads both settings through the HUD's "ex" commands and toggles them; closing the popup resumes the
+// round.
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 #include "core/GLOBALS.h"
 #include "game/GamePlayerManager.h"
 #include "game/GameManager.h"
+#include "hud/GUI.h"
 #include "hud/UIHud.h"
 #include "hud/UIHudPause.h"
 #include "ui/UIMenuVert.h"
@@ -60,6 +62,8 @@ protected:
     void TearDown() override {
         USERMgr()->mActiveUserInfo[slot_] = savedActive_;
         gUISwitchSticks.mState = ZifScreenSubscriber::kClosed;
+        GUI_PauseMenuClosed();
+        mOnlinePauseMenuState = kPauseNothing;
         ZifMovieTest::TearDown();
     }
     static void Frames(int n) {
@@ -110,6 +114,40 @@ TEST_F(SwitchSticksMovie, ShowScreenOpensThePopupWhoseMovieReadsAndTogglesTheSet
     ZifCallFunction("HideScreen", nullptr, nullptr, 1, "stik");
     Frames(20);
     EXPECT_NE(gUISwitchSticks.mState & ZifScreenSubscriber::kClosed, 0u) << "the root sent stik_Hide";
+}
+
+// START, "Switch Sticks", then out of the popup, by its back button (TRIANGLE) or taken down from
+// outside (the shot clock): the popup's close tells the HUD, so the round runs again with nothing left
+// up, and a later take-down finds no popup to close.
+TEST_F(SwitchSticksMovie, LeavingThePopupResumesTheRound) {
+    GamePlayerMgr()->GetPlayer(0)->shot.controller = 0;
+    ZifControllerListener::mActiveController = 0;
+    for (const bool byBackButton : {true, false}) {
+        SCOPED_TRACE(byBackButton ? "back button" : "taken down");
+        GUI_OpenPauseMenu();
+        ASSERT_TRUE(GUI_IsPauseMenuOpen());
+        gUIHud.ShowPauseMenu();
+        Frames(12);
+        int32_t sticks = -1;
+        for (int32_t i = 0; i < gUIMenuVert.mItemCount; ++i)
+            if (gPauseMenuDispatchMap[i] == kPauseSwitchSticksAction) sticks = i;
+        ASSERT_GE(sticks, 0);
+        gUIHud.onClose(reinterpret_cast<void*>(intptr_t{sticks}));
+        Frames(20);
+        ASSERT_NE(gUISwitchSticks.mState & ZifScreenSubscriber::kOpen, 0u);
+        EXPECT_EQ(mOnlinePauseMenuState, kPauseSwitchSticks);
+        EXPECT_TRUE(GUI_IsPauseMenuOpen()) << "the round stays paused under the popup";
+
+        if (byBackButton)
+            gUISwitchSticks.HandleInput(16);
+        else
+            gUIHud.HideOnlinePauseMenu();
+        Frames(20);
+        EXPECT_NE(gUISwitchSticks.mState & ZifScreenSubscriber::kClosed, 0u);
+        EXPECT_FALSE(GUI_IsPauseMenuOpen()) << "the round runs again";
+        EXPECT_EQ(mOnlinePauseMenuState, kPauseNothing);
+        EXPECT_EQ(Number("iVMenu._visible"), 0) << "no menu is left over the round";
+    }
 }
 
 TEST_F(SwitchSticksMovie, ThePauseMenuShowsItsEntriesAndTitleInTheRound) {
