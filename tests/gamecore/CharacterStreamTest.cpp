@@ -46,6 +46,7 @@ protected:
         AnimSetUpOnce();
         GameCoreTest::SetUp();
         gg.mode = 6;
+        gg.gameFlags = 0x4;  // no display here: the loading screen runs its frames without drawing
         root_ = Root();
         fs::create_directories(root_ / "data/Char/Chars");
         ASSERT_TRUE(DVDHostSetRoot(root_.c_str()));
