@@ -526,8 +526,14 @@ void GamePlayerManager::AddHoleCharacterStreamFiles() {
                 char name[kStreamFileNameSize];
                 GetModelFileName(model, name, sizeof name);
                 Stream_RegisterLoadChunkCallback(FourCC("CHR "), &CharacterStreamCallback, nullptr);
+                // The file's texture groups are entered under the player's reference id: the golfer
+                // claims them, finds them by name while it loads and frees them when it goes.
+                TG_vRegisterStreamClients();
+                TG_vSetCurrentReferenceID(p);
                 const char* files[] = {name};
                 RunStream(files, 1);
+                TG_vSetCurrentReferenceID(-1);
+                TG_vUnregisterStreamClients();
                 Stream_UnregisterLoadChunkCallback(FourCC("CHR "));
             }
             if (player.character) player.character->SetPlayerNumber(p);
@@ -633,6 +639,7 @@ void GamePlayerManager::BurnACharacter(PlayerNumber_t p) {
     }
     copy->liveIndex = old->liveIndex;
     player.character = copy;
+    old->textureGroupId = -1;  // the baked copy keeps the golfer's texture groups
     Character_Free(old, 1);
     mCurMemChar = -1;
     copy->burnField = 0;
