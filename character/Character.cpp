@@ -34,6 +34,7 @@
 #include "createplayer/CrAPInfo.h"
 #include "game/GamePlayerManager.h"
 #include "graphics/TXRFile.h"
+#include "graphics/TextureGroupManager.h"
 #include "platform/base/Diag.h"
 
 CharacterSelection_t gsCharacterSelection[5];
@@ -290,9 +291,9 @@ void Character_FreeTXRInfo(TCharacter* c) {
 
 void Character_Free(TCharacter* c, int32_t keepShared) {
     if (!c) return;
-    // The texture-group reference id is the player number, not a registry slot: freeing the slot of that
-    // number would drop an unrelated group. The character's own groups are dynamic groups that its texture
-    // code frees and takes out of the registry, so the id is only forgotten.
+    // The texture groups the golfer claimed under its reference id (the player number, not a registry
+    // slot) while it loaded go with it, so a later golfer of that player never finds them by name.
+    if (c->textureGroupId >= 0) TG_vFreeReferenceIDTextureGroups(c->textureGroupId);
     c->textureGroupId = -1;
     CharacterTex_FreeFaceTextureInfo(c);
     if (!keepShared) Character_FreeTXRInfo(c);

@@ -38,6 +38,7 @@
 #include "game/GamePlayerManager.h"
 #include "graphics/DynTex.h"
 #include "graphics/TXRFile.h"
+#include "graphics/TextureGroupManager.h"
 #include "platform/base/Diag.h"
 
 const float gsClubTips[6][4] = {
@@ -530,6 +531,27 @@ void TakeOutOfList(TCharacter* ch) {
         if (s.character == ch) s.character = nullptr;
 }
 
+// Turns the texture-group registry's reference-id filtering on for one golfer's load and back off
+// afterwards, restoring the reference id that was current before (groups entered later, such as a
+// hole's, are not the golfer's).
+class TexturesOfPlayer {
+public:
+    TexturesOfPlayer() {
+        TG_STextureGroupManager* m = TG_spGetCurrentTextureGroupManager();
+        previous_ = m ? m->currentReferenceID : -1;
+        TG_vEnableReferenceIDManagement(1);
+    }
+    ~TexturesOfPlayer() {
+        TG_vEnableReferenceIDManagement(0);
+        TG_vSetCurrentReferenceID(previous_);
+    }
+    TexturesOfPlayer(const TexturesOfPlayer&) = delete;
+    TexturesOfPlayer& operator=(const TexturesOfPlayer&) = delete;
+
+private:
+    int32_t previous_;
+};
+
 }  // namespace
 
 TCharacter* Character_LoadFromStream(TStreamData* head, TStreamData* body, PlayerNumber_t player) {
@@ -543,6 +565,9 @@ TCharacter* Character_LoadFromStream(TStreamData* head, TStreamData* body, Playe
         gGolfAllocator.Free(head, 0);
         return nullptr;
     }
+    // While the golfer loads, texture look-ups by name see only the groups entered under its reference
+    // id (the player number), never another golfer's textures of the same name.
+    TexturesOfPlayer claim;
     // The head record is kept as the pending head, or freed when it is not one.
     if (head && !Character_HeadSetupInfo(head)) gGolfAllocator.Free(head, 0);
     TCharacter* ch = Character_Create();
@@ -556,6 +581,7 @@ TCharacter* Character_LoadFromStream(TStreamData* head, TStreamData* body, Playe
         gspCharacter[gsiNumCharacters++] = ch;
     }
     ch->textureGroupId = player;
+    TG_vSetCurrentReferenceID(player);
     UserInfo* user = GetUserInfo(static_cast<uint8_t>(player));
     CrAPInfo_t* crap = user ? user->GetCrAPInfo() : nullptr;
     if (!Character_LoadFromMemoryCore(ch, reinterpret_cast<char*>(body->data.get()), body->dataSize, 0,

@@ -20,6 +20,7 @@
 #include "game/StreamManager.h"
 #include "game/GameCoreLinks.h"
 #include "graphics/TextureGroupManager.h"
+#include "hud/UILoadingScreen.h"
 #include "platform/base/Diag.h"
 #include "platform/base/FourCC.h"
 #include "platform/os/OS.h"
@@ -338,9 +339,9 @@ void GamePlayerManager::DeleteAll() {
 // ---------------------------------------------------------------------------------------------
 
 void GamePlayerManager::RunStream(const char* const* files, int32_t count) {
-    // The files go through the hole stream list, and the home-button alarm watches the button while they
-    // stream. The loader is driven to the end without loading-screen frames: a balls screen run here
-    // takes over the hole loader's open card, which then waits for a press before play.
+    // The files go through the hole stream list; the ball loading screen draws a frame between loader
+    // steps (its balls also run the home-button menu) and the home-button alarm watches the button while
+    // they stream.
     StreamManager::ClearStreamFileNames(STREAMFILE_HOLE);
     for (int32_t i = 0; i < count && i < kMaxStreamFiles; ++i)
         StreamManager::AddStreamFileName(STREAMFILE_HOLE, files[i], nullptr, nullptr);
@@ -349,8 +350,12 @@ void GamePlayerManager::RunStream(const char* const* files, int32_t count) {
     if (handle < 0) {
         Diag_Printf("player manager: the stream list could not be opened (%d)", handle);
     } else {
-        while (Stream_Progress()) OSYieldThread();
+        UILoadingScreenSetup();
+        do {
+            UILoadingScreenProcessFrame();
+        } while (Stream_Progress());
         StreamManager::CloseStreamFiles(STREAMFILE_HOLE);
+        UILoadingScreenEnd();
     }
     KillHomeButton::HOMEBUTTON_KillHomeButtonAlarm();
     StreamManager::ClearStreamFileNames(STREAMFILE_HOLE);
@@ -519,8 +524,14 @@ void GamePlayerManager::AddHoleCharacterStreamFiles() {
                 char name[kStreamFileNameSize];
                 GetModelFileName(model, name, sizeof name);
                 Stream_RegisterLoadChunkCallback(FourCC("CHR "), &CharacterStreamCallback, nullptr);
+                // The file's texture groups are entered under the player's reference id: the golfer
+                // claims them, finds them by name while it loads and frees them when it goes.
+                TG_vRegisterStreamClients();
+                TG_vSetCurrentReferenceID(p);
                 const char* files[] = {name};
                 RunStream(files, 1);
+                TG_vSetCurrentReferenceID(-1);
+                TG_vUnregisterStreamClients();
                 Stream_UnregisterLoadChunkCallback(FourCC("CHR "));
             }
             if (player.character) player.character->SetPlayerNumber(p);
@@ -626,6 +637,7 @@ void GamePlayerManager::BurnACharacter(PlayerNumber_t p) {
     }
     copy->liveIndex = old->liveIndex;
     player.character = copy;
+    old->textureGroupId = -1;  // the baked copy keeps the golfer's texture groups
     Character_Free(old, 1);
     mCurMemChar = -1;
     copy->burnField = 0;

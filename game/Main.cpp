@@ -78,6 +78,16 @@ void MA_vOnceInit(int32_t, char**) {
     GO_STEP(Character_InitOnce());
 }
 
+void MA_vDarkenOnModeChange(int32_t from, int32_t to) {
+    if (to == from || to == GS_QUIT || to == GS_RESET) return;
+    // Only the interactive loops leave a live scene on the screen; the set-up and tear-down modes leave
+    // their own loading screens, which the next mode replaces. The front end has faded itself out.
+    if (from == GS_IG_PLAY_HOLE || from == GS_CLUBHOUSE)
+        RE_vClearCurrentFrameBuffer(1);
+    else if (from == GS_FE_RUN)
+        RE_vClearCurrentFrameBuffer(0);
+}
+
 void MA_vMain(int32_t, char**) {
     GO_STEP(GO_vOpenONCE());
     GameState* state = GameMgr()->AcquireGameState();
@@ -88,6 +98,7 @@ void MA_vMain(int32_t, char**) {
         GameState::Handler handler = state ? state->GetHandler(mode) : nullptr;
         if (handler) {
             handler(state);
+            GO_STEP(MA_vDarkenOnModeChange(mode, gg.mode));
         } else {
             // An unknown mode or an empty slot would repeat this pass forever: reset instead.
             Diag_Printf("game state: mode %d has no handler; resetting", mode);

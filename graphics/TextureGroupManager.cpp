@@ -211,6 +211,17 @@ void TG_vFreeClassTextureGroups(TG_ETextureGroupClass groupClass) {
         if (m.slots[s].group && m.slots[s].groupClass == groupClass) FreeSlot(m.slots[s]);
 }
 
+void TG_vFreeReferenceIDTextureGroups(int32_t referenceID) {
+    TG_STextureGroupManager& m = Mgr();
+    if (!m.slots || referenceID < 0) return;
+    for (int32_t s = 0; s < m.slotCount; ++s) {
+        TG_STextureGroupSlot& slot = m.slots[s];
+        if (!slot.group || slot.referenceID != referenceID) continue;
+        if (slot.group->dataNotOwned) slot.group = nullptr;
+        else FreeSlot(slot);
+    }
+}
+
 void TG_vFreeAllTextureGroups() {
     TG_STextureGroupManager& m = Mgr();
     if (!m.slots) return;

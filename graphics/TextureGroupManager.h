@@ -65,6 +65,9 @@ int32_t TG_iAddTextureGroup(TX_STextureGroup* group);
 TX_STextureGroup* TG_spGetTextureGroup(int32_t slot);
 void TG_vFreeTextureGroupID(int32_t slot);
 void TG_vFreeClassTextureGroups(TG_ETextureGroupClass groupClass);
+// Frees every group entered under the reference ID (a golfer's own groups when the golfer goes). A group
+// whose data a dynamic texture manager owns is only taken out of its slot: its manager frees it.
+void TG_vFreeReferenceIDTextureGroups(int32_t referenceID);
 void TG_vFreeAllTextureGroups();
 // Returns the class that was current before the call.
 TG_ETextureGroupClass TG_vSetCurrentTextureGroupClass(TG_ETextureGroupClass groupClass);

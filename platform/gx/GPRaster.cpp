@@ -69,6 +69,7 @@ struct PixelState {
     uint8_t dstAlphaValue;
     uint32_t zFunc;
     uint32_t pixFmt;
+    bool dither;  // the 6-bit format's colours are dithered as they are stored
     uint32_t blendKind;  // 0 none, 1 subtract, 2 blend, 3 logic
     uint32_t srcFactor, dstFactor, logicOp;
     // fog
@@ -140,6 +141,23 @@ inline uint32_t Quantise(uint32_t fmt, uint8_t r, uint8_t g, uint8_t b, uint8_t 
         default:  // RGB8: no alpha stored
             return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
     }
+}
+
+// The dither of the 6-bit format: a 2 x 2 ordered pattern over the frame buffer's pixels adds a bias
+// below one 6-bit step (0, 2, 3 or 1 in 8-bit units: x odd adds 2, y odd flips it by 3) to red, green and
+// blue before they are cut to six bits, so a colour between two steps shows as the matching mix of both
+// and smooth gradients keep no visible bands. Alpha is stored as it is. The bias depends only on where
+// the pixel is, so every drawing thread and every path gives the same bits.
+inline uint32_t DitherBias(uint32_t idx) {
+    const uint32_t x = idx % uint32_t(kEfbWidth), y = idx / uint32_t(kEfbWidth);
+    return ((x & 1) << 1) ^ ((y & 1) * 3);
+}
+inline uint8_t Dither6(uint32_t c, uint32_t bias) { return uint8_t(c + bias > 255 ? 255 : c + bias); }
+
+// Quantise for a pixel of the 6-bit format with dithering on (the bias of its place in the buffer).
+inline uint32_t QuantiseDithered(uint32_t idx, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    const uint32_t d = DitherBias(idx);
+    return Quantise(1, Dither6(r, d), Dither6(g, d), Dither6(b, d), a);
 }
 
 inline uint32_t QuantiseZ(uint32_t fmt, uint32_t z) {
@@ -237,7 +255,10 @@ inline void Blend(const PixelState& S, uint32_t z, uint8_t c[4], uint32_t* cb) {
     if (S.dstAlpha) o[3] = S.dstAlphaValue;
     if (!S.colorUpdate) o[0] = d[0], o[1] = d[1], o[2] = d[2];
     if (!S.alphaUpdate) o[3] = d[3];
-    *cb = Quantise(S.pixFmt, o[0], o[1], o[2], o[3]);
+    if (S.dither)
+        *cb = QuantiseDithered(uint32_t(cb - EfbColor()), o[0], o[1], o[2], o[3]);
+    else
+        *cb = Quantise(S.pixFmt, o[0], o[1], o[2], o[3]);
 }
 
 // One triangle, set up for drawing: edge functions e(x, y) = a x + b y + c in 1/16 pixel, inside where
@@ -1192,6 +1213,25 @@ inline __m128i Clamp255(__m128i v) {
     return _mm_or_si128(_mm_andnot_si128(hi, v), _mm_and_si128(hi, k255));
 }
 
+// DitherBias for four, eight and sixteen frame-buffer indices at once. In the wide forms the row is
+// index / 640, taken as ((index >> 7) * 13108) >> 16, exact for every index of the buffer.
+inline __m128i DitherBias4(const uint32_t* idx) {
+    return _mm_setr_epi32(int32_t(DitherBias(idx[0])), int32_t(DitherBias(idx[1])), int32_t(DitherBias(idx[2])),
+                          int32_t(DitherBias(idx[3])));
+}
+KORVO_AVX2 inline __m256i DitherBias8(__m256i idx) {
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i y = _mm256_and_si256(
+        _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(idx, 7), _mm256_set1_epi32(13108)), 16), one);
+    return _mm256_xor_si256(_mm256_slli_epi32(_mm256_and_si256(idx, one), 1), _mm256_or_si256(_mm256_slli_epi32(y, 1), y));
+}
+KORVO_AVX512 inline __m512i DitherBias16(__m512i idx) {
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i y = _mm512_and_si512(
+        _mm512_srli_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(idx, 7), _mm512_set1_epi32(13108)), 16), one);
+    return _mm512_xor_si512(_mm512_slli_epi32(_mm512_and_si512(idx, one), 1), _mm512_or_si512(_mm512_slli_epi32(y, 1), y));
+}
+
 // Blending and the write of the n coloured pixels, four at a time, for states TailVectorable accepts;
 // the same values as Blend.
 void TailVector(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
@@ -1237,6 +1277,10 @@ void TailVector(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* colo
         if (!S.alphaUpdate) o[3] = d[3];
         __m128i out;
         if (S.pixFmt == 1) {
+            if (S.dither) {
+                const __m128i bias = DitherBias4(sp.idx + i);
+                for (unsigned ch = 0; ch < 3; ++ch) o[ch] = Clamp255(_mm_add_epi32(o[ch], bias));
+            }
             auto e6 = [](__m128i v) {
                 __m128i x = _mm_srli_epi32(v, 2);
                 return _mm_or_si128(_mm_slli_epi32(x, 2), _mm_srli_epi32(x, 4));
@@ -1344,6 +1388,10 @@ KORVO_AVX2 void TailVector8T(const PixelState& S, SpanScratch& sp, uint32_t n, u
         }
         __m256i out;
         if constexpr (Rgba6) {
+            if (S.dither) {
+                const __m256i bias = DitherBias8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.idx + i)));
+                for (unsigned ch = 0; ch < 3; ++ch) o[ch] = _mm256_min_epi32(_mm256_add_epi32(o[ch], bias), k255);
+            }
             __m256i e[4];
             for (unsigned ch = 0; ch < 4; ++ch) {
                 __m256i x = _mm256_srli_epi32(o[ch], 2);
@@ -1438,6 +1486,10 @@ KORVO_AVX512 void TailVector16T(const PixelState& S, SpanScratch& sp, uint32_t n
         }
         __m512i out;
         if constexpr (Rgba6) {
+            if (S.dither) {
+                const __m512i bias = DitherBias16(_mm512_loadu_si512(sp.idx + i));
+                for (unsigned ch = 0; ch < 3; ++ch) o[ch] = _mm512_min_epi32(_mm512_add_epi32(o[ch], bias), k255);
+            }
             __m512i e[4];
             for (unsigned ch = 0; ch < 4; ++ch) {
                 __m512i x = _mm512_srli_epi32(o[ch], 2);
@@ -1829,6 +1881,12 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint
     if (!S.alphaUpdate) std::memcpy(o[3], d[3], k * sizeof(int32_t));
     switch (S.pixFmt) {
         case 1:
+            if (S.dither) {
+                for (uint32_t i = 0; i < k; ++i)
+                    color[sp.idx[i]] = QuantiseDithered(sp.idx[i], uint8_t(o[0][i]), uint8_t(o[1][i]),
+                                                        uint8_t(o[2][i]), uint8_t(o[3][i]));
+                break;
+            }
             for (uint32_t i = 0; i < k; ++i) {
                 uint32_t r = uint32_t(o[0][i]) >> 2, g = uint32_t(o[1][i]) >> 2, b = uint32_t(o[2][i]) >> 2,
                          a = uint32_t(o[3][i]) >> 2;
@@ -2916,6 +2974,7 @@ void PrepareRaster() {
     n.colorUpdate = Bits(bm, 3, 1);
     n.alphaUpdate = Bits(bm, 4, 1), n.dstFactor = Bits(bm, 5, 3), n.srcFactor = Bits(bm, 8, 3);
     n.logicOp = Bits(bm, 12, 4);
+    n.dither = Bits(bm, 2, 1) && n.pixFmt == 1;
     // Formats without alpha ignore alpha writes.
     if (n.pixFmt != 1) n.alphaUpdate = false;
     uint32_t ca = s.bp[gxreg::kBPConstAlpha];

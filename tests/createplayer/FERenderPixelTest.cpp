@@ -52,6 +52,7 @@ protected:
         static bool gx = (GXInit(gFifo, sizeof gFifo), true);
         (void)gx;
         GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+        GXSetDither(GX_FALSE);  // colours are compared exactly
         DS_vInitModule();
         PR_vInitModule();
         RC_vInitModule();

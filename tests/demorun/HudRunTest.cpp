@@ -35,10 +35,11 @@ std::string HudLines(const std::string& l) {
 }
 
 // Play now into the round: the strap notice, the title, play now, its options accepted. The round starts
-// near field 560 and the golfer stands idle before field 880.
+// near field 560, its hole near field 710 (the golfers load behind the ball screen first), A skips the
+// fly-by and the golfer stands idle before field 880.
 TEST_F(HudRun, PlayNowReachesTheGolferIdleHudTheSameWayTwice) {
     RunSetup setup;
-    setup.input = Presses({{150, "a"}, {250, "a"}, {300, "up"}, {350, "up"}, {400, "a"}, {600, "a"}, {700, "a"}});
+    setup.input = Presses({{150, "a"}, {250, "a"}, {300, "up"}, {350, "up"}, {400, "a"}, {600, "a"}, {780, "a"}});
     setup.frames = 890;
     setup.dump = true;
     setup.watch = "iHud.fullScreenLayerClip._visible;iHud.postShotLayerClip._visible";
@@ -89,7 +90,7 @@ std::vector<std::string> HudStates(const std::string& log, size_t from) {
 // The repeat run reads the same and draws the same frames.
 TEST_F(HudRun, ShotDetailsThePauseMenuAndASwingWithoutFlicker) {
     RunSetup setup;
-    setup.input = Presses({{150, "a"}, {250, "a"}, {300, "up"}, {350, "up"}, {400, "a"}, {600, "a"}, {700, "a"},
+    setup.input = Presses({{150, "a"}, {250, "a"}, {300, "up"}, {350, "up"}, {400, "a"}, {600, "a"}, {780, "a"},
                            {900, "2"}, {912, "2"}, {960, "minus"}, {1000, "plus"}, {1060, "a"}});
     // The swing: B held, the remote pulled down harder and harder, then let go (a soft drive: a full
     // backswing, but the strike's pull let go at once, strength about 0.58). The ball is struck about 90

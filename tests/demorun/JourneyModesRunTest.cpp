@@ -579,12 +579,13 @@ namespace {
 // no concession and no hole choice, so the journey is the full 18 holes. The course plays its three
 // designs in turn and these putts play each the same way every time: the straight ten-yard putt and the
 // third design in one putt (750 fields a hole), the second design in two (1,250 fields): 24 strokes in
-// all. Measured: the round starts at field 883, the last putt cycle (17,250) closes the last card with its
-// CROSS at 17,450 and the front end takes over at 17,462; the run ends at 17,800, before the next cycle's
-// CROSS (17,700) could take the main menu anywhere.
+// all. Measured: the first hole starts at field 1,040 (its golfers load behind the ball screen, and each
+// hole's end darkens the picture over 30 fields), the last putt cycle (16,000) closes the last card with
+// its CROSS at 16,200 and the front end takes over at 16,253; the run ends at 16,600 with no putt cycle
+// after that one, so no CROSS can take the main menu anywhere.
 TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu) {
     if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
-    constexpr int kFrames = 17800;
+    constexpr int kFrames = 16600;
     const Journey j = Play("minigolf", ToMiniGolf() + Putts(1000, kFrames - 550), kFrames);
     ASSERT_FALSE(HasFailure());
     const std::string& log = j.logs[0];

@@ -237,14 +237,15 @@ std::string MouseSwing(int at) {
     return HostSwing(at, kHostSwingGainMouse, moves);
 }
 
-// The round on the seventh hole: the golfer stands at the ball near field 5,940. PLUS opens the pause
+// The round on the seventh hole (it starts near field 5,670, after the golfers load behind the ball
+// screen): the golfer stands at the ball near field 6,016. PLUS opens the pause
 // menu, DOWN twice to Options, A; the in-round options' first row, the swing style, LEFT to the sit-down
 // style (the window's synthesised swing has no remote held pointing down for the standing styles to start
 // from), A closes the options and the pause with them. The tee shot by the mouse comes to rest in the
-// rough; the computer golfer's tee shot rolls to the fringe near field 8,255, and the person, farther from
-// the pin, is up again near field 8,450, where the run ends.
-constexpr int kPauseField = 6150, kTeeField = 6600;
-constexpr int kRoundFrames = 8600;
+// rough; the computer golfer's tee shot rolls to the fringe near field 8,331, and the person, farther from
+// the pin, is up again near field 8,526, where the run ends.
+constexpr int kPauseField = 6226, kTeeField = 6676;
+constexpr int kRoundFrames = 8676;
 
 // The pause menu's presses that turn the swing style to the sit-down one before the tee shot.
 std::string SitDownStylePresses() {
@@ -400,7 +401,9 @@ TEST_F(JourneyRun, AFirstStartMakesAProfileOnTheKeyboardAndStartsStrokePlayWithI
     Picture topLevel;
     ASSERT_TRUE(ReadPicture(dirs[0] / "frames" / Frame(kTopLevelField), &topLevel));
     const uint8_t* beside = topLevel.At(topLevel.width * 380 / 512, topLevel.height * 300 / 496);
-    EXPECT_TRUE(beside[0] == 0x10 && beside[1] == 0x20 && beside[2] == 0x38)
+    // The display dithers: each component may lie one 6-bit step (4) above the backdrop's.
+    auto near = [](int v, int want) { return v >= want && v <= want + 4; };
+    EXPECT_TRUE(near(beside[0], 0x10) && near(beside[1], 0x20) && near(beside[2], 0x38))
         << "the purchase popup's box shows over the menu: " << int(beside[0]) << "," << int(beside[1]) << ","
         << int(beside[2]);
 }
@@ -445,22 +448,23 @@ std::string SitDownStroke(int at) {
     return s;
 }
 
-// The person's hole: on the tee the set-up's club 15 and the sit-down swing struck at kTeeStrike g (at 5.8 g
-// the ball runs through the green into the rough behind it, 20.6 yards out, where a chip of strength
-// 0.94-1.04 moves it only 5-6 yards; at 4.9 g it stops 25.6 yards short): the ball runs up short of the green
-// and rests on the fringe, 12.6 yards out; the computer golfer's tee shot holds the green, 11.2 yards out.
+// The person's hole: on the tee the set-up's club 15 and the sit-down swing struck at kTeeStrike g (the
+// window is narrow: at 5.2 g the ball holds the green, at 5.13 g it stops in the rough short of it; at 5.8 g
+// it runs through the green into the rough behind it): the ball runs up short of the green and rests on the
+// fringe; the computer golfer's tee shot holds the green.
 // From field kStrokesFrom a short swing every 300 fields (a swing while the person is not at the ball does
-// nothing): the person's chip from the fringe (the set-up's lob wedge chip, from field 8,600) rests on the
+// nothing): the person's chip from the fringe (the set-up's lob wedge chip, from field 8,676) rests on the
 // green 2.5 yards out; the computer golfer's first putt stops 0.6 yards out; the person's putt (from field
-// 10,100) drops; the computer golfer's second putt drops; the card opens near field 11,400 and closes by itself near 12,640. From kWalkFrom UP and A every 120 fields
-// walk the end-of-round screen's levels and the save questions (UP puts the cursor on their first answer,
+// 10,176) drops; the computer golfer's second putt drops; the card opens near field 11,476 and closes by
+// itself near 12,716 (the hole's end then darkens the picture over 30 fields). From kWalkFrom UP and A every
+// 120 fields walk the end-of-round screen's levels and the save questions (UP puts the cursor on their first answer,
 // "Yes"), up to the A that closes the save's confirmation (the save's busy screen may take up to a pair
 // longer); the main menu then stays.
 // The person's first putt opens with the caddie's first-putt tip (the new profile has never seen it), near
-// field 10,560: A at kPuttTipClose closes it before the stroke at 10,700 putts.
+// field 10,636: A at kPuttTipClose closes it before the stroke at 10,776 putts.
 constexpr float kTeeStrike = 5.2f;
-constexpr int kStrokesFrom = 8000, kStrokesTo = 12500, kPuttTipClose = 10660;
-constexpr int kWalkFrom = 12700, kWalkTo = 13540, kJourneyFrames = 13700;
+constexpr int kStrokesFrom = 8076, kStrokesTo = 12576, kPuttTipClose = 10736;
+constexpr int kWalkFrom = 12776, kWalkTo = 13616, kJourneyFrames = 13806;
 // The person's score: the tee shot, the chip and one putt, a par.
 constexpr int kPersonScore = 3;
 
@@ -478,8 +482,8 @@ std::string TheHoleToTheCup() {
 // The dumped frames compared between the two runs: the HUD of the person's chip (the lob wedge), of the first
 // putt, the end-of-round screen's earnings, the main menu under the overwrite question, and the main menu
 // after the save. (A dumped frame's number runs behind the field's: the loads draw no frames.)
-constexpr int kTargetSquareField = 8590, kPuttArrowField = 10090;
-constexpr int kEndScreenField = 12800, kSaveQuestionAgainField = 13280, kSavedField = 13650;
+constexpr int kTargetSquareField = 8666, kPuttArrowField = 10166;
+constexpr int kEndScreenField = 12876, kSaveQuestionAgainField = 13386, kSavedField = 13756;
 
 // The hole's end in the log of the long journey (LOGS[0], its repeat LOGS[1]; DIRS their folders).
 void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vector<fs::path>& dirs) {

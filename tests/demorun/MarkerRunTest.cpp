@@ -34,11 +34,12 @@ std::string MarkerLines(const std::string& l) {
     return out;
 }
 
-// Play now into the round (as the HUD run does), the golfer idle at the tee by field 880; START opens the
-// pause menu at field 1000 and CROSS on "Resume" closes it at field 1060.
+// Play now into the round (as the HUD run does: the hole starts near field 710 and A at 780 skips the
+// fly-by), the golfer idle at the tee by field 880; START opens the pause menu at field 1000 and CROSS on
+// "Resume" closes it at field 1060.
 TEST_F(MarkerRun, TheAimMarkerFeedsTheTargetPanelAndHidesUnderThePauseMenu) {
     RunSetup setup;
-    setup.input = Presses({{150, "a"}, {250, "a"}, {300, "up"}, {350, "up"}, {400, "a"}, {600, "a"}, {700, "a"},
+    setup.input = Presses({{150, "a"}, {250, "a"}, {300, "up"}, {350, "up"}, {400, "a"}, {600, "a"}, {780, "a"},
                            {1000, "plus"}, {1060, "a"}});
     setup.frames = 1120;
     setup.watch = kPanel + "._x;" + kPanel + "._y;" + kPanel + ".txtDist;" + kPanel + ".txtPct";

@@ -32,6 +32,9 @@ inline void DisplaySetUpOnce() {
         OSInit();
         VIHost_Reset();
         Displ_OpenOnce();
+        // The game's display dithers into its 6-bit format; the pictures here are compared colour for
+        // colour, so they are drawn undithered (the dither has tests of its own in tests/gx).
+        GXSetDither(GX_FALSE);
         THREAD_init();
         Mem_InitOnce();
         MemManager_InitAllMemory();

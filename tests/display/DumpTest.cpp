@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "game/GameState.h"
+#include "game/Main.h"
 #include "graphics/Lighting.h"
 #include "graphics/Texture.h"
 #include "tests/display/DisplayFixture.h"
@@ -79,6 +83,69 @@ TEST_F(DisplayTest, PrimitivesFrameDumpedWithItsColours) {
         EXPECT_NEAR(got.b, Efb6(p.b), 2);
     }
     LI_vCloseModule();
+}
+
+// The embedded buffer's green at the screen's centre after each frame of a darkening.
+std::vector<int> sDarkening;
+void SampleCentre() {
+    GXDrawDone();
+    uint32_t c = 0;
+    GXPeekARGB(256, 248, &c);
+    sDarkening.push_back(int((c >> 8) & 255));
+}
+
+// A top-level mode switch darkens what the screen shows. Leaving play of a hole or the club house lays
+// 30 frames of black at the primitive alpha 0.1 over the last picture (the untextured combiner doubles
+// alpha, so each frame keeps about four fifths) and the last two at 0.5 (opaque): a white picture fades
+// step by step to black. Leaving the front end, which has faded out itself, clears to black in 2 frames.
+// Switches from set-up modes, or to Quit or Reset, draw no frame.
+TEST_F(DisplayTest, AModeSwitchDarkensTheLastPictureOverItsFrames) {
+    LI_vInitModule();
+    LI_vDisableLightingEnvironmentStates();
+    TX_vInitModule();
+    struct Case {
+        int32_t from, to;
+        size_t frames;
+    } cases[] = {
+        {GS_IG_PLAY_HOLE, GS_IG_EXIT_HOLE, 30}, {GS_CLUBHOUSE, GS_CLUBHOUSE_EXIT_HOLE, 30},
+        {GS_FE_RUN, GS_IG_SETUP, 2},           {GS_IG_SETUP, GS_IG_LOAD_HOLE, 0},
+        {GS_IG_PLAY_HOLE, GS_QUIT, 0},         {GS_FE_RUN, GS_RESET, 0},
+        {GS_FE_RUN, GS_FE_RUN, 0},
+    };
+    const Displ_FrameEndCallback saved = Displ_SetFrameEndCallback(&SampleCentre);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        // A white picture in the buffer, as a loop's last frame leaves it.
+        Displ_FrameStart();
+        PR_vSetCurrentViewportToBeFullScreen();
+        gDisplayStates.uiMaterialFlags = 0;
+        gDisplayStates.uiStateChanges |= DS_CHANGED_TEV;
+        DS_vFlushStateChanges();
+        const float white[4] = {1, 1, 1, 1};
+        std::memcpy(PR_gspCurrentPrimitiveMgr->Colour, white, sizeof white);
+        const float all[2][4] = {{0, 0, 0, 1}, {1, 1, 0, 1}};
+        PR_vAddPrimsToDisplayList(PR_SPRITES, all, nullptr, nullptr, 2);
+        Displ_FrameEnd();
+        Displ_WaitTilLastFrameFinished();
+
+        sDarkening.clear();
+        MA_vDarkenOnModeChange(c.from, c.to);
+        ASSERT_EQ(sDarkening.size(), c.frames);
+        if (c.frames == 30) {
+            EXPECT_GT(sDarkening[0], 180) << "the first frame only dims the picture";
+            // Darker every frame until nothing is left (the 6-bit buffer reaches black before the end).
+            for (size_t i = 1; i < 28; ++i) {
+                if (sDarkening[i - 1] > 0) {
+                    EXPECT_LT(sDarkening[i], sDarkening[i - 1]) << i;
+                }
+            }
+            EXPECT_GT(sDarkening[7], 16) << "a quarter of the way the picture still shows";
+        }
+        if (c.frames) {
+            EXPECT_EQ(sDarkening.back(), 0);
+        }
+    }
+    Displ_SetFrameEndCallback(saved);
 }
 
 }  // namespace

@@ -155,7 +155,10 @@ TEST_F(GameTest, LoopEndsAfterThePassThatStoresQuitWithOneDrawWait) {
     const int loop = log.Find("GO_vRunMainLoop()");
     ASSERT_GE(loop, 0);
     const std::vector<std::string> tail(log.steps.begin() + loop + 1, log.steps.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"GO_vCloseFE()", "DL_vWaitForEndOfDrawing()", "GO_vCloseONCE()"}));
+    // Each handler is followed by the mode-switch darkening (here from the front end to Quit: no frame).
+    EXPECT_EQ(tail, (std::vector<std::string>{"GO_vCloseFE()", "MA_vDarkenOnModeChange(mode, gg.mode)",
+                                              "DL_vWaitForEndOfDrawing()", "GO_vCloseONCE()"}));
+    EXPECT_EQ(log.Count("MA_vDarkenOnModeChange(mode, gg.mode)"), 3);
     EXPECT_EQ(log.steps.front(), "GO_vOpenONCE()");
     EXPECT_EQ(log.steps[1], "startStrapThread()");
 }

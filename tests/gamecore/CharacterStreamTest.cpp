@@ -16,6 +16,8 @@
 #include "tests/support/ScratchDir.h"
 #include "tools/writers/CharacterWriter.h"
 #include "tools/writers/GcbWriter.h"
+#include "tools/writers/TextureGroupWriter.h"
+#include "graphics/TextureGroupManager.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +48,7 @@ protected:
         AnimSetUpOnce();
         GameCoreTest::SetUp();
         gg.mode = 6;
+        gg.gameFlags = 0x4;  // no display here: the loading screen runs its frames without drawing
         root_ = Root();
         fs::create_directories(root_ / "data/Char/Chars");
         ASSERT_TRUE(DVDHostSetRoot(root_.c_str()));
@@ -63,8 +66,15 @@ protected:
         GameCoreTest::TearDown();
     }
     // A model file: a writer-made golfer of the gender as its 'CHR ' chunk and a face chunk.
-    void WriteModelFile(const std::string& name, uint8_t marker) {
+    void WriteModelFile(const std::string& name, uint8_t marker, bool withTextures = false) {
         gcb::GcbWriter w;
+        if (withTextures) {
+            // A texture group whose one texture has the same name in every golfer's file.
+            txgw::Group g;
+            txgw::AddTexture(g, "skin0", gxtex::kRGB565, 4, 4,
+                             {std::vector<gxtex::Rgba>(16, gxtex::Rgba{marker, marker, marker, 255})});
+            w.AddChunk(course::Chunk("txfg", txgw::WriteBlock(g)));
+        }
         w.AddChunk(course::Chunk("CHR ", charw::WriteCharacter(charw::Golfer(marker - 1))));
         w.AddChunk(course::Chunk("FXFF", std::vector<uint8_t>(16, marker)));
         std::vector<uint8_t> bytes;
@@ -150,6 +160,62 @@ TEST_F(CharacterStreamTest, NoBodyModelMakesNoGolfer) {
     EXPECT_TRUE(diag_.contains("no body model"));
     GamePlayerMgr()->DeleteAll();
     gsiNumCharacters = 0;
+    for (GolferData_t& r : GolferStats::sRoster) r = GolferData_t{};
+}
+
+}  // namespace
+
+namespace {
+
+// Two golfers whose files hold a texture of the same name: each claims its own group under its player
+// number while it loads, the baked golfer keeps the claim, a look-up while one golfer's textures are
+// current never finds the other's, and the groups go with their golfers.
+TEST_F(CharacterStreamTest, GolfersWithTheSameTextureNameKeepTheirOwnGroups) {
+    TG_vInitModule();
+    WriteModelFile("24char.gcb", 1);                // body model 23
+    WriteModelFile("13char.gcb", 2, true);          // golfer model 12
+    WriteModelFile("14char.gcb", 3, true);          // golfer model 13
+    std::vector<roster::Golfer> golfers(69);
+    golfers[7].model = 12;
+    golfers[8].model = 13;
+    GolferStats::StreamCallback(MakeChunk(FourCC("stat"), roster::BuildRoster(golfers)));
+    gg.numberOfPlayers = 2;
+    gg.golfer[0] = 7;
+    gg.golfer[1] = 8;
+    GamePlayerMgr()->CreateAll();
+    GamePlayerManager::mLoadPlayersPerHole = 1;  // each golfer is baked into its block at once
+    GamePlayerMgr()->AddHoleCharacterStreamFiles();
+
+    TG_STextureGroupManager* m = TG_spGetCurrentTextureGroupManager();
+    HashString skin;
+    skin.Set("skin0", 5);
+    TX_STextureGroup* found[2] = {};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        TCharacter* c = GetGamePlayer(p)->character;
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->textureGroupId, p);
+        TG_vEnableReferenceIDManagement(1);
+        TG_vSetCurrentReferenceID(p);
+        TX_STextureGroupTexture* texture = nullptr;
+        const int32_t slot = TG_iFindTextureGroupAndTexture(skin, &found[p], &texture, 0, 0);
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(m->slots[slot].referenceID, p);
+        EXPECT_NE(texture, nullptr);
+    }
+    TG_vEnableReferenceIDManagement(0);
+    TG_vSetCurrentReferenceID(-1);
+    EXPECT_NE(found[0], found[1]);
+    EXPECT_EQ(m->referenceIDFiltering, 0) << "filtering stays off outside a golfer's load";
+    EXPECT_EQ(m->currentReferenceID, -1) << "groups entered later are nobody's";
+
+    GamePlayerMgr()->DeleteAll();
+    gsiNumCharacters = 0;
+    TX_STextureGroup* group = nullptr;
+    TX_STextureGroupTexture* texture = nullptr;
+    EXPECT_LT(TG_iFindTextureGroupAndTexture(skin, &group, &texture, 0, 0), 0) << "a golfer's groups outlived it";
+    GamePlayerManager::mLoadPlayersPerHole = 0;
+    TG_vCloseModule();
     for (GolferData_t& r : GolferStats::sRoster) r = GolferData_t{};
 }
 

@@ -42,6 +42,7 @@ protected:
     void SetUp() override {
         GXInit(gFifo, sizeof gFifo);
         GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+        GXSetDither(GX_FALSE);  // stored colours are compared exactly; the dither has tests of its own
         GXSetViewport(0, 0, W, H, 0, 1);
         GXSetScissor(0, 0, W, H);
         PixelProjection(W, H);

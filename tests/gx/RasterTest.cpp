@@ -1,8 +1,10 @@
 // Rasterisation: coverage and fill rule, interpolation, scissor, viewport, culling, lines and points,
 // pixel formats, depth and blending.
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "platform/gx/GXHost.h"
 #include "tests/gx/GXTestUtil.h"
 
 using namespace gxtest;
@@ -157,6 +159,46 @@ TEST_F(GXTest, PixelFormatsKeepTheirPrecision) {
     EXPECT_EQ(G(p), (0x85 >> 2) << 2 | (0x85 >> 6));
     EXPECT_EQ(B(p), (0xFE >> 3) << 3 | (0xFE >> 5));
     EXPECT_EQ(A(p), 255);
+}
+
+// The 6-bit format's dither: a colour r steps of 8-bit value above a 6-bit step (r = 0 to 3) comes out
+// one step higher in r pixels of every 2 x 2 block (bias 0 at even x and y, 2 at odd x, 3 at odd y, 1 at
+// both odd), in red, green and blue alike, and the same on the fast and the reference path. Alpha, a
+// value whose bias would pass 255, and the 565 format are not dithered.
+TEST_F(GXTest, DitherSpreadsSixBitStepsOverTwoByTwoPixels) {
+    GXSetDither(GX_TRUE);
+    const uint32_t bias[2][2] = {{0, 2}, {3, 1}};  // [y & 1][x & 1]
+    for (bool reference : {false, true}) {
+        GXHost_SetReferencePath(reference);
+        for (uint8_t v : {0x80, 0x81, 0x82, 0x83, 0xFE}) {
+            SCOPED_TRACE(std::to_string(v) + (reference ? " reference" : " fast"));
+            Quad(0, 0, 16, 8, 0, GXColor{v, v, uint8_t(v - 0x40), 0x83});
+            int bumped = 0;
+            for (int y = 2; y < 4; ++y)
+                for (int x = 4; x < 6; ++x) {
+                    const uint32_t p = Pixel(x, y);
+                    const uint32_t b = bias[y & 1][x & 1];
+                    const uint8_t want = gxtest::Six(uint8_t(std::min(255u, v + b)));
+                    EXPECT_EQ(R(p), want) << x << "," << y;
+                    EXPECT_EQ(G(p), want) << x << "," << y;
+                    EXPECT_EQ(B(p), gxtest::Six(uint8_t(v - 0x40 + b))) << x << "," << y;
+                    EXPECT_EQ(A(p), gxtest::Six(0x83)) << "alpha is not dithered";
+                    bumped += R(p) != gxtest::Six(v);
+                }
+            if (v != 0xFE) {
+                EXPECT_EQ(bumped, v & 3);
+            }
+        }
+    }
+    GXHost_SetReferencePath(false);
+    // Off, or in the 565 format, the colour is only cut.
+    GXSetDither(GX_FALSE);
+    Quad(0, 0, 4, 4, 0, GXColor{0x83, 0x83, 0x83, 255});
+    EXPECT_EQ(R(Pixel(0, 1)), gxtest::Six(0x83));
+    GXSetDither(GX_TRUE);
+    GXSetPixelFmt(GX_PF_RGB565_Z16, GX_ZC_LINEAR);
+    Quad(0, 0, 4, 4, 0, GXColor{0x83, 0x83, 0x83, 255});
+    EXPECT_EQ(R(Pixel(0, 1)), (0x83 >> 3) << 3 | (0x83 >> 5));
 }
 
 TEST_F(GXTest, DepthCompareAndUpdate) {
