@@ -479,10 +479,12 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
     for (bool p : S.alphaPass) sp.alphaAll = sp.alphaAll && p;
     // Source-alpha blending onto one or inverse source alpha: with alpha 0 the sum is 255 times the stored
     // component, which the division by 255 gives back whatever the colour (fogged or not), alpha
-    // included. No depth is written, and no constant alpha replaces the blended one.
+    // included. No depth is written, and no constant alpha replaces the blended one. Dithering adds its
+    // bias to the colour given back before the cut to six bits, which may move it a step: not kept then.
     sp.keepsWhereAlphaZero = S.blendKind == 2 && S.srcFactor == 4 && (S.dstFactor == 1 || S.dstFactor == 5) &&
                              (S.pixFmt == 0 || S.pixFmt == 1) && !(S.zEnable && S.zUpdate) &&
-                             !(S.pixFmt == 1 && S.dstAlpha && S.alphaUpdate) && (sp.tailVector || sp.blendVector);
+                             !(S.pixFmt == 1 && S.dstAlpha && S.alphaUpdate) && !S.dither &&
+                             (sp.tailVector || sp.blendVector);
     {
         int32_t lo = 0;
         while (lo < 256 && !S.alphaPass[lo]) ++lo;

@@ -20,6 +20,7 @@ struct Case {
     GXPixelFmt scene, tint;  // the pixel format the scene is drawn with, and the tint
     GXBlendFactor dst;
     Alpha alpha;
+    bool dither = false;  // the tint's write dithers (its bias may move a stored colour a six-bit step)
 };
 
 void Quad(float x0, float y0, float x1, float y1, const GXColor (&c)[4]) {
@@ -33,6 +34,7 @@ void Quad(float x0, float y0, float x1, float y1, const GXColor (&c)[4]) {
 // returns every pixel of the frame.
 std::vector<uint32_t> Draw(const Case& k) {
     GXInit(gxtest::gFifo, sizeof gxtest::gFifo);
+    GXSetDither(GX_FALSE);
     GXSetPixelFmt(k.scene, GX_ZC_LINEAR);
     GXSetViewport(0, 0, kW, kH, 0, 1);
     GXSetScissor(0, 0, kW, kH);
@@ -48,6 +50,7 @@ std::vector<uint32_t> Draw(const Case& k) {
         Quad(float(i * 7 % kW), float(i * 5 % kH), float(i * 7 % kW + 40), float(i * 5 % kH + 30), c);
     }
     GXSetPixelFmt(k.tint, GX_ZC_LINEAR);
+    GXSetDither(k.dither ? GX_TRUE : GX_FALSE);
     GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, k.dst, GX_LO_CLEAR);
     GXSetAlphaUpdate(GX_TRUE);
     if (k.alpha == Alpha::KonstZero) {
@@ -79,6 +82,8 @@ TEST(GXKeptPixels, BlendsThatGiveBackTheStoredColourMatchTheReferencePath) {
         // The stored alphas are not 255: the tint's write sets them.
         {"rgba6 scene, rgb8 tint", GX_PF_RGBA6_Z24, GX_PF_RGB8_Z24, GX_BL_INVSRCALPHA, Alpha::VertexZero},
         {"one opaque vertex", GX_PF_RGBA6_Z24, GX_PF_RGBA6_Z24, GX_BL_ONE, Alpha::OneVertexOpaque},
+        {"rgba6 onto one, dithered", GX_PF_RGBA6_Z24, GX_PF_RGBA6_Z24, GX_BL_ONE, Alpha::VertexZero, true},
+        {"konst alpha 0, dithered", GX_PF_RGBA6_Z24, GX_PF_RGBA6_Z24, GX_BL_ONE, Alpha::KonstZero, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
