@@ -187,6 +187,36 @@ TEST_F(ShotPlayTool, AComputerWithTheWritersGolferSwingsOnItsClipTheSameTwice) {
     EXPECT_LT(at("anim 7 "), at("sub 3 @"));
     EXPECT_LT(at("anim 8 "), at("sub 5 @"));
     EXPECT_EQ(first.back().rfind("turn-end @ ", 0), 0u);
+    // The clips are streamed from the clip files and played: the backswing and the downswing each take
+    // frames of the clip, so the strike comes well after the swing starts (with no clip it struck within
+    // two frames of it).
+    auto frameOf = [&](const std::string& prefix) {
+        const long i = at(prefix);
+        const size_t marker = i < 0 ? std::string::npos : first[size_t(i)].rfind(" @ ");
+        return marker == std::string::npos ? -1L : std::stol(first[size_t(i)].substr(marker + 3));
+    };
+    const long swing = frameOf("anim 7 "), downswing = frameOf("anim 8 "), strike = frameOf("sub 5 @");
+    ASSERT_GE(swing, 0);
+    EXPECT_GE(downswing - swing, 10);
+    EXPECT_GE(strike - downswing, 10);
+}
+
+TEST_F(ShotPlayTool, TheGolfersScratchClipFilesAreRemovedAfterTheShot) {
+    // The tool writes its clip files under the temporary folder; pointed at the test's own folder, the
+    // folder holds nothing of the tool's once the shot has ended.
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    setenv("TMPDIR", dir_.c_str(), 1);
+    std::vector<std::string> lines;
+    const int status = Run("shot play --computer --golfer", &lines);
+    if (before) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(Has(lines, "turn-end @ "));
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename() != "out.txt") left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 TEST_F(ShotPlayTool, AnAnalogStickSwingPulledBackHeldAndPushedForwardStrikesTheBall) {

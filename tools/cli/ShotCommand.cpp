@@ -6,12 +6,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ai/AICore.h"
+#include "ai/SitDev.h"
 #include "anim/CharacterState.h"
 #include "anim/SKALib.h"
 #include "character/Character.h"
@@ -37,6 +42,7 @@
 #include "hud/GUI.h"
 #include "graphics/LLDisp_Gc.h"
 #include "graphics/ViewController.h"
+#include "platform/dvd/DVD.h"
 #include "platform/host/Clock.h"
 #include "platform/host/InputScript.h"
 #include "platform/wpad/WPAD.h"
@@ -279,6 +285,60 @@ char* GameCopy(const std::vector<uint8_t>& bytes) {
     return p;
 }
 
+// The sample disc's clip files and their indices (the writers' clips) in a fresh scratch folder that becomes
+// the disc root, so the clip streamer reads the golfer's clips from there as it does in a round. Returns
+// the folder, or an empty path with a message when the files cannot be written or their index is refused.
+std::filesystem::path StreamWritersClips() {
+    namespace fs = std::filesystem;
+    auto fail = [](const std::string& why) {
+        std::fprintf(stderr, "korvo-tool shot play: %s\n", why.c_str());
+        return fs::path();
+    };
+    std::string error;
+    const std::map<std::string, std::vector<uint8_t>> files = animlib::DiscAnimationFiles({}, &error);
+    if (files.empty()) return fail("the clip files do not build: " + error);
+    std::string pattern = (fs::temp_directory_path() / "korvo-shot-clips-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return fail("no scratch folder for the clip files");
+    const fs::path root = pattern;
+    for (const auto& [path, bytes] : files) {
+        if (path.rfind("data/StmFiles/", 0) != 0) continue;
+        const fs::path p = root / path;
+        std::error_code ec;
+        fs::create_directories(p.parent_path(), ec);
+        std::ofstream out(p, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out) {
+            fs::remove_all(root, ec);
+            return fail(p.string() + ": cannot write the file");
+        }
+    }
+    // The global animation file's clip-file indices ('SASH', one per gender) tell the streamer where each
+    // clip lies; the base libraries it also holds are not needed, as the golfer brings its own.
+    std::vector<gcbload::LoadedChunk> chunks;
+    bool indexed = gcbload::LoadFiles({(root / "data/StmFiles/GlbAnm.gcb").string()}, &chunks);
+    int32_t indices = 0;
+    for (const gcbload::LoadedChunk& c : chunks) {
+        if (c.id != FourCC("SASH")) continue;
+        TStreamData* record = gcbload::ChunkRecord(c);
+        if (!record) {
+            indexed = false;
+            continue;
+        }
+        SAC_vStreamHeaderCallback(record);
+        ++indices;
+    }
+    // The file layer opens the clip files under the disc root (loading a file set the root to its folder).
+    SKALibAnimationManager* m = SKALibMgr();
+    if (!indexed || indices != 2 || !DVDHostSetRoot(root.string().c_str()) || !SKALIB_MakeStreamBuffers(m) ||
+        !m->MakeRegion()) {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        return fail("the clip streamer cannot read the clip files");
+    }
+    m->LayOutCache();
+    return root;
+}
+
 // The writers' golfer as player 0's character, with a clip library that plays the writers' swing for the
 // swing states and their address clip for every other state. Null, with a message, when either is refused.
 TCharacter* LoadWritersGolfer(TSKALibrary** library, std::vector<char*>* blocks) {
@@ -414,9 +474,10 @@ int RunPlay(const PlayOptions& o) {
     std::vector<char*> blocks;
     TCharacter* golfer = o.golfer ? LoadWritersGolfer(&library, &blocks) : nullptr;
     if (o.golfer && (!golfer || !library)) return bad("no golfer");
-    // INTERIM: without the golfers' clip files the clip streamer drops the library's embedded clips
-    // once the shot set-up asks it to stream ("clip swing is not streamed"), so the animation states
-    // change with no clip to play and the swing strikes at once; the sample disc's golfers are needed.
+    // Out of the front end the library's clips are streamed from the gender's clip file by name, as in a
+    // round; the scratch folder holds the files.
+    std::filesystem::path clipRoot;
+    if (golfer && (clipRoot = StreamWritersClips()).empty()) return bad("no clip files for the golfer");
     gp->character = golfer;
 
     gGolferStateTrace = &PrintTrace;
@@ -444,6 +505,8 @@ int RunPlay(const PlayOptions& o) {
                 std::printf("anim %d %.9g @ %d\n", state, double(golfer->bodyTime.current), frame);
             }
         }
+        // The round's render pass then takes the situation events the clips' tags raised.
+        SitDev_ProcessEventQueue();
         if (gp->swing.subState != sub) {
             sub = gp->swing.subState;
             std::printf("sub %d @ %d\n", sub, frame);
@@ -464,6 +527,10 @@ int RunPlay(const PlayOptions& o) {
         Character_Free(golfer, 0);
         if (library) SKALIB_Free(library);
         Character_CloseOnce();
+        // The streamer's buffers, clip cache and indices, then the scratch folder.
+        SKALIB_Close_Hole();
+        std::error_code ec;
+        std::filesystem::remove_all(clipRoot, ec);
     }
     for (char* b : blocks) gGolfAllocator.Free(b, 0);
     AICore_Close();
