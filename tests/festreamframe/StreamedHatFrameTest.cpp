@@ -73,6 +73,13 @@ TEST_F(FEStreamedHatFrames, AStreamedHatAppearsOnlyOnceTheGolferFadesBackIn) {
     double measureFrom = 0.0;
     const auto look = [&](const std::vector<uint32_t>& rgb) {
         const uint32_t grey = rgb[0];
+        // The dither spreads the grey over neighbouring six-bit steps, and the copy's vertical filter
+        // mixes the rows it made: within two steps of the corner is grey.
+        const auto isGrey = [grey](uint32_t c) {
+            for (int shift : {0, 8, 16})
+                if (std::abs(int((c >> shift) & 0xFF) - int((grey >> shift) & 0xFF)) > 8) return false;
+            return true;
+        };
         Seen s;
         s.loaderState = loader->state;
         uint64_t sum = 0;
@@ -81,7 +88,7 @@ TEST_F(FEStreamedHatFrames, AStreamedHatAppearsOnlyOnceTheGolferFadesBackIn) {
             int skin = 0;
             for (int x = 0; x < kWidth; ++x) {
                 const uint32_t c = rgb[size_t(y) * kWidth + x];
-                if (c == grey) continue;
+                if (isGrey(c)) continue;
                 if (first < 0) first = y;
                 const int r = int(c >> 16), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
                 skin += r > g + 6 && g > b + 2;
@@ -89,7 +96,7 @@ TEST_F(FEStreamedHatFrames, AStreamedHatAppearsOnlyOnceTheGolferFadesBackIn) {
             if (skin >= 5) face = y;
         }
         for (const uint32_t c : rgb) {
-            if (c == grey) continue;
+            if (isGrey(c)) continue;
             ++s.golfer;
             for (int shift : {0, 8, 16})
                 sum += uint64_t(std::abs(int((c >> shift) & 0xFF) - int((grey >> shift) & 0xFF)));
