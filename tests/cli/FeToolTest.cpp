@@ -98,15 +98,22 @@ TEST_F(FeTool, RenderWritesTheSamePictureForTheSameArgumentsAndFailsWithoutTheGo
     ASSERT_EQ(img.width, 512u);
     const auto at = [&](uint32_t x, uint32_t y) { return &img.rgba[(size_t(y) * img.width + x) * 4]; };
     const uint8_t* grey = at(0, 0);
+    // The dither spreads the grey over neighbouring six-bit steps, which the copy's vertical filter mixes:
+    // within two steps of the corner is grey.
+    const auto isGrey = [&](const uint8_t* c) {
+        for (int ch = 0; ch < 3; ++ch)
+            if (std::abs(int(c[ch]) - int(grey[ch])) > 8) return false;
+        return true;
+    };
     size_t golfer = 0, below = 0;
     for (uint32_t y = 0; y < img.height; ++y)
         for (uint32_t x = 0; x < img.width; ++x) {
-            const bool differs = std::memcmp(at(x, y), grey, 3) != 0;
+            const bool differs = !isGrey(at(x, y));
             (y < 447 ? golfer : below) += differs;
         }
     EXPECT_GT(golfer, 5000u) << "the golfer fills a good part of the view";
     EXPECT_EQ(below, 0u);
-    EXPECT_EQ(std::memcmp(at(8, 8), grey, 3), 0) << "a corner shows the grey view";
+    EXPECT_TRUE(isGrey(at(8, 8))) << "a corner shows the grey view";
     // The golfer is lit by the front end's lights and shows its textures: its face's skin tone (reddish,
     // from the writers' skin texture) and many shades, not one flat colour.
     std::set<uint32_t> shades;
