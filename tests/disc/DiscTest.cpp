@@ -516,7 +516,7 @@ TEST_F(SampleDisc, BootsIntoTheAttractDemoTheSameWayTwice) {
     std::string logs[2];
     for (int run = 0; run < 2; ++run) {
         const fs::path dir = root / ("run" + std::to_string(run));
-        ASSERT_EQ(Boot(root / "disc", dir, 240, true, &logs[run]), 0) << logs[run];
+        ASSERT_EQ(Boot(root / "disc", dir, 320, true, &logs[run]), 0) << logs[run];
         NameFoldersDir(&logs[run], dir, root / "disc");
     }
     const std::string& log = logs[0];
