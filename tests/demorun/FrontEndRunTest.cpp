@@ -128,7 +128,7 @@ TEST_F(FrontEndRun, WithSettingsTheTitleLeadsToTheMainMenuAndPlayNowReachesTheRo
     EXPECT_GT(inText, 60) << "the highlighted item's text is not drawn in the bar at " << x0 << "," << y0;
     EXPECT_EQ(right, 0);
 
-    // In the round, with the golfer standing idle, the HUD's wind panel (its clip at stage (372, 20), a dark
+    // In the round, with the golfer standing idle, the HUD's wind panel (its clip at stage (316, 20), a dark
     // 120 x 40 box; the 448 stage lines fill the frame's height) shows the wind speed in its text box
     // (4, 2)-(114, 16): light pixels left of the wind arrow in the text's rows, none in the rows below.
     Picture round;
@@ -137,7 +137,7 @@ TEST_F(FrontEndRun, WithSettingsTheTitleLeadsToTheMainMenuAndPlayNowReachesTheRo
     auto lightRows = [&](int top, int bottom) {
         int n = 0;
         for (int y = int(float(20 + top) * stageY) + 1; y <= int(float(20 + bottom) * stageY); ++y)
-            for (int x = 376; x <= 450; ++x) {
+            for (int x = 320; x <= 394; ++x) {
                 const uint8_t* p = round.At(x, y);
                 n += p[0] + p[1] + p[2] > 450 ? 1 : 0;
             }
