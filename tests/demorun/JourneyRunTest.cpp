@@ -358,8 +358,8 @@ TEST_F(JourneyRun, AFirstStartMakesAProfileOnTheKeyboardAndStartsStrokePlayWithI
         EXPECT_LT(at, pause) << entry << "\n" << log.substr(hud);
     }
     at = pause;
-    for (const char* line : {"var iTglMenu.menu.m0.t Swing Style", "var iTglMenu.menu.m0.v 1", "screen mtgl open",
-                             "screen mvnu closed", "var iTglMenu.menu.m0.v 0", "screen mtgl closed"}) {
+    for (const char* line : {"var iTglMenu.menu.m0.t Swing Style", "var iTglMenu.menu.m0.v Right-handed", "screen mtgl open",
+                             "screen mvnu closed", "var iTglMenu.menu.m0.v Seated swing", "screen mtgl closed"}) {
         at = Find(log, line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << log.substr(pause);
     }

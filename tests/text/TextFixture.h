@@ -52,7 +52,7 @@ protected:
         GameMgr()->CreateGameMode(0);
     }
     void TearDown() override {
-        // Everything the module and its INTERIM neighbours keep lies in this test's memory.
+        // Everything the module and its neighbours keep lies in this test's memory.
         Locale_Reset();
         LocaleCommentary_Close();
         // The owners keep a chunk's data, which MakeChunk put 64 bytes into the chunk's block.
