@@ -70,7 +70,7 @@ void GXSetAlphaUpdate(GXBool enable) {
 
 void GXSetDither(GXBool dither) {
     GX_REC("GXSetDither", "%u", dither);
-    // Recorded in the register; the software processor does not dither.
+    // Recorded in the blend-mode register; drawing into the 6-bit format dithers while it is set.
     S().blendMode = SetBits(S().blendMode, 2, 1, dither ? 1 : 0);
     LoadBP(gxreg::kBPBlendMode, S().blendMode);
 }
