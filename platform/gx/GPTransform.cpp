@@ -83,24 +83,29 @@ constexpr OutVertex kBlank = {{0, 0, 0, 0},
                               {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}}};
 static_assert(offsetof(OutVertex, tex) == offsetof(OutVertex, col) + sizeof(OutVertex::col));
 
+// The projection of an eye-space position to clip space (orthographic or perspective, as the state's).
+inline void Project(const XfSetup& X, const float* eye, float* clip) {
+    const float* p = X.proj;
+    if (X.ortho) {
+        clip[0] = p[0] * eye[0] + p[1];
+        clip[1] = p[2] * eye[1] + p[3];
+        clip[2] = p[4] * eye[2] + p[5];
+        clip[3] = 1.0f;
+    } else {
+        clip[0] = p[0] * eye[0] + p[1] * eye[2];
+        clip[1] = p[2] * eye[1] + p[3] * eye[2];
+        clip[2] = p[4] * eye[2] + p[5];
+        clip[3] = -eye[2];
+    }
+}
+
 // TransformVertex for a state that XfSetup::plain accepts: no lighting (so no normals are transformed),
 // every texture coordinate in use made by a matrix. The same arithmetic.
 inline void TransformPlain(const XfSetup& X, const uint32_t* xf, const InVertex& in, OutVertex& out,
                            ColumnCache& cc) {
     alignas(16) float eye[4];
     _mm_store_ps(eye, MulColumns(cc.Get(xf, 0, in.pnMtx & 63), in.pos));
-    const float* p = X.proj;
-    if (X.ortho) {
-        out.clip[0] = p[0] * eye[0] + p[1];
-        out.clip[1] = p[2] * eye[1] + p[3];
-        out.clip[2] = p[4] * eye[2] + p[5];
-        out.clip[3] = 1.0f;
-    } else {
-        out.clip[0] = p[0] * eye[0] + p[1] * eye[2];
-        out.clip[1] = p[2] * eye[1] + p[3] * eye[2];
-        out.clip[2] = p[4] * eye[2] + p[5];
-        out.clip[3] = -eye[2];
-    }
+    Project(X, eye, out.clip);
     // The channels and coordinates not in use, from the blank vertex in a few wide copies; those in
     // use are written over them.
     std::memcpy(out.col, kBlank.col, sizeof out.col + sizeof out.tex);
@@ -239,18 +244,7 @@ void TransformVertex(const XfSetup& X, const uint32_t* xf, const InVertex& in, O
     const uint32_t* pm = xf + (in.pnMtx & 63) * 4;
     float eye[3];
     MulRows3(pm, in.pos, eye);
-    const float* p = X.proj;
-    if (X.ortho) {
-        out.clip[0] = p[0] * eye[0] + p[1];
-        out.clip[1] = p[2] * eye[1] + p[3];
-        out.clip[2] = p[4] * eye[2] + p[5];
-        out.clip[3] = 1.0f;
-    } else {
-        out.clip[0] = p[0] * eye[0] + p[1] * eye[2];
-        out.clip[1] = p[2] * eye[1] + p[3] * eye[2];
-        out.clip[2] = p[4] * eye[2] + p[5];
-        out.clip[3] = -eye[2];
-    }
+    Project(X, eye, out.clip);
 
     // Transformed normals feed lighting only (texture generation reads the loaded ones).
     float n[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -14,9 +14,6 @@ using namespace korvorun;
 class FastForwardRun : public KorvoRun {
 protected:
     static void SetUpTestSuite() { BuildDisc("korvo_fastforward"); }
-    static void TearDownTestSuite() {
-        if (!std::getenv("KORVO_KEEP_RUNS")) KorvoRun::TearDownTestSuite();
-    }
 };
 
 // Stroke play for one golfer on the first course's seventh hole (as the putting run picks it).
