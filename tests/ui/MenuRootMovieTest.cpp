@@ -316,7 +316,7 @@ TEST_F(MenuRootMovie, TheToggleMenuHasARowClipForEverySlotOfATenRowMenu) {
 }
 
 // The circular menu's own movie, loaded into the root's clip "iCMenu" as the front end loads it: each level
-// shows over a dimmed level below, items are drawn into the level shown, the more-information panel and
+// shows in place of the level below (which hides, so the rows of two levels are never drawn together), items are drawn into the level shown, the more-information panel and
 // the pictures follow the active item.
 // One screen at a time: an opaque backdrop covers the whole stage under every screen (the display keeps the
 // last picture where nothing is drawn); every screen's own movie lies inside its screen clip, so closing or
@@ -392,7 +392,7 @@ TEST_F(MenuRootMovie, TheCircularMenuMovieShowsItsLevelsInTheRootsClip) {
     Frames(12);
     ASSERT_EQ(gUIMenuCirc.mLevel, 2);
     EXPECT_EQ(Number("iCMenu.level2._visible"), 1);
-    EXPECT_FLOAT_EQ(Alpha(1, "iCMenu.level"), 40.0f);
+    EXPECT_EQ(Number("iCMenu.level1._visible"), 0) << "the level below is not drawn under the new one";
     EXPECT_EQ(Text("iCMenu.level2.menu.m1.t"), "Item 1");
     traces.clear();
     gUIMenuCirc.HandleInput(16);
@@ -401,7 +401,7 @@ TEST_F(MenuRootMovie, TheCircularMenuMovieShowsItsLevelsInTheRootsClip) {
     Frames(12);
     EXPECT_EQ(gUIMenuCirc.mLevel, 1);
     EXPECT_EQ(Number("iCMenu.level2._visible"), 0);
-    EXPECT_FLOAT_EQ(Alpha(1, "iCMenu.level"), 100.0f);
+    EXPECT_EQ(Number("iCMenu.level1._visible"), 1) << "the level below is back";
     zifCommand("mcnu_Hide", "");
     Frames(12);
     EXPECT_EQ(gUIMenuCirc.mLevel, 0);
