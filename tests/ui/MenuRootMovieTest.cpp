@@ -315,9 +315,54 @@ TEST_F(MenuRootMovie, TheToggleMenuHasARowClipForEverySlotOfATenRowMenu) {
     }
 }
 
+// A menu shown after another has the movie's own layout: the rows the last menu scrolled, faded and grew
+// are laid out again before the menu reads its top and row spacing from them, so the spacing does not grow
+// from one menu to the next and the rows a short menu never writes stay hidden.
+TEST_F(MenuRootMovie, AMenuShownAfterAnotherStartsFromTheMoviesOwnLayout) {
+    static const char* const kNames[14] = {"UI_A", "UI_B", "UI_C", "UI_D", "UI_E", "UI_F", "UI_G",
+                                           "UI_H", "UI_I", "UI_J", "UI_K", "UI_L", "UI_M", "UI_N"};
+    UIOptionRow rows[14];
+    for (int i = 0; i < 14; ++i) rows[i] = UIOptionRow{i, kNames[i], 2, 0, 0, {}, {}, {}, {}};
+    auto y = [](int k) {
+        float v = -1000.0f;
+        ZifGetInternalVariable(("iTglMenu.menu.m" + std::to_string(k) + "._y").c_str(), &v);
+        return v;
+    };
+    // Ten rows, scrolled down to the last option: the rows move, the one leaving fades, the active grows.
+    Answer first;
+    gUIMenuToggle.mTitle = "Options";
+    gUIMenuToggle.mVisibleRows = 10;
+    gUIMenuToggle.ShowMenu(&first, rows, 14, 0, kMenuAllocCopy);
+    Frames(12);
+    ASSERT_NE(gUIMenuToggle.mState & ZifScreenSubscriber::kOpen, 0u);
+    EXPECT_FLOAT_EQ(gUIMenuToggle.mCursor.mSpacing, 30.0f);
+    for (int i = 0; i < 13; ++i) gUIMenuToggle.HandleInput(4);
+    Frames(60);
+    ASSERT_NE(y(0), 0.0f) << "the scroll moved the first clip";
+    gUIMenuToggle.HandleInput(256);
+    Frames(12);
+    ASSERT_EQ(first.closes, 1);
+
+    // Seven rows next: the same top and spacing as the first time, at full size, and no row below the
+    // seventh showing.
+    Answer second;
+    gUIMenuToggle.mVisibleRows = 7;
+    gUIMenuToggle.ShowMenu(&second, rows, 14, 0, kMenuAllocCopy);
+    Frames(12);
+    ASSERT_NE(gUIMenuToggle.mState & ZifScreenSubscriber::kOpen, 0u);
+    EXPECT_FLOAT_EQ(gUIMenuToggle.mCursor.mTop, 0.0f);
+    EXPECT_FLOAT_EQ(gUIMenuToggle.mCursor.mSpacing, 30.0f);
+    EXPECT_EQ(Text("iTglMenu.menu.m0.t"), "UI_A");
+    for (int k = 1; k < 7; ++k) EXPECT_NEAR(y(k) - y(k - 1), 30.0f, 3.5f) << "a row and its grown neighbour";
+    for (int k = 7; k <= 10; ++k) EXPECT_FLOAT_EQ(Alpha(k, "iTglMenu.menu.m"), 0.0f) << k;
+    gUIMenuToggle.HandleInput(256);
+    Frames(12);
+    EXPECT_EQ(second.closes, 1);
+}
+
 // The circular menu's own movie, loaded into the root's clip "iCMenu" as the front end loads it: each level
-// shows in place of the level below (which hides, so the rows of two levels are never drawn together), items are drawn into the level shown, the more-information panel and
-// the pictures follow the active item.
+// shows in place of the level below (which hides, so the rows of two levels are never drawn together),
+// items are drawn into the level shown, the more-information panel and the pictures follow the active item.
 // One screen at a time: an opaque backdrop covers the whole stage under every screen (the display keeps the
 // last picture where nothing is drawn); every screen's own movie lies inside its screen clip, so closing or
 // ghosting the screen hides it; and the circular menu is reachable as its screen, so a screen opened over it
