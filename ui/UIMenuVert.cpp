@@ -595,6 +595,11 @@ const char* UIMenuToggle::ValueText(const char* labelKey, int32_t value, int32_t
         {"UI_GlobDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert", "UI_DiffCustom"}, 5},
         {"UI_EnviroDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert", "UI_DiffCustom"}, 5},
         {"UI_AIDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert", "UI_DiffCustom"}, 5},
+        // The golfer editor's basics: gender 0 male, 1 female; handedness 0 right, 1 left; the difficulty
+        // row's 0 leaves the settings as they are, 1 to 4 apply the master levels.
+        {"UI_Gndr", {"UI_Male", "UI_Female", nullptr, nullptr, nullptr}, 2},
+        {"UI_Hnd", {"UI_StandUpSwing_RH", "UI_StandUpSwing_LH", nullptr, nullptr, nullptr}, 2},
+        {"UI_Difficulty", {"UI_DiffAsIs", "UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert"}, 5},
     };
     if (labelKey != nullptr && value >= 0) {
         for (const Named& n : kNamed)
