@@ -602,8 +602,12 @@ const char* UIMenuToggle::ValueText(const char* labelKey, int32_t value, int32_t
         {"UI_Difficulty", {"UI_DiffAsIs", "UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert"}, 5},
     };
     if (labelKey != nullptr && value >= 0) {
+        // The golfer editor labels its rows with the key's text in the current language, the other menus
+        // with the key itself.
         for (const Named& n : kNamed)
-            if (std::strcmp(n.labelKey, labelKey) == 0 && value < n.count) return Locale_GetString(n.values[value]);
+            if ((std::strcmp(n.labelKey, labelKey) == 0 || std::strcmp(Locale_GetString(n.labelKey), labelKey) == 0) &&
+                value < n.count)
+                return Locale_GetString(n.values[value]);
         // A count of golfers is shown from 1.
         if (std::strcmp(labelKey, "UI_NmGlf") == 0) {
             std::snprintf(buffer, size, "%d", static_cast<int>(value + 1));

@@ -14,6 +14,7 @@
 #include "core/Input.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/ToolRun.h"
+#include "tests/ui/StringTables.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
 #include "ui/UIKeyboardBG.h"
@@ -220,6 +221,8 @@ TEST_F(MenuRootMovie, TheToggleMenuShowsOptionRowsAndRedrawsAChangedValue) {
         EXPECT_EQ(Number((clip + ".dim._visible").c_str()), r.dim) << r.k;
         EXPECT_EQ(Number((clip + ".lit").c_str()), r.lit) << r.k;
     }
+    EXPECT_EQ(Number("iTglMenu.menu.m4._visible"), 0) << "a row the four options leave empty is not drawn";
+    EXPECT_EQ(Number("iTglMenu.menu.m3._visible"), 1);
     gUIMenuToggle.HandleInput(2);
     Frames(1);
     EXPECT_EQ(Text("iTglMenu.menu.m0.v"), "Level 2");
@@ -280,6 +283,24 @@ TEST(ToggleValueText, NamesTheValuesTheStringTableNames) {
         EXPECT_STREQ(UIMenuToggle::ValueText(c.labelKey, c.value, c.count, buffer, sizeof buffer), c.text)
             << (c.labelKey ? c.labelKey : "(none)") << " " << c.value;
     }
+}
+
+// The golfer editor labels its rows with the label's text in the current language: its values are named
+// all the same.
+TEST(ToggleValueText, NamesTheValuesOfARowLabelledWithItsText) {
+    const int32_t saved = currentLanguage;
+    Locale_Reset();
+    uitest::KeepSampleStrings();
+    uitest::UseLanguage(1);
+    char buffer[64];
+    EXPECT_STREQ(UIMenuToggle::ValueText(Locale_GetString("UI_Gndr"), 1, 2, buffer, sizeof buffer),
+                 Locale_GetString("UI_Female"));
+    EXPECT_STREQ(UIMenuToggle::ValueText(Locale_GetString("UI_Hnd"), 1, 2, buffer, sizeof buffer),
+                 Locale_GetString("UI_StandUpSwing_LH"));
+    EXPECT_STREQ(UIMenuToggle::ValueText("UI_Gndr", 0, 2, buffer, sizeof buffer), Locale_GetString("UI_Male"));
+    EXPECT_STRNE(Locale_GetString("UI_Male"), "UI_Male") << "the French table names it";
+    Locale_Reset();
+    currentLanguage = saved;
 }
 
 // A toggle menu of ten visible rows (the options screens' and the play-now settings') has a row clip for
@@ -357,6 +378,7 @@ TEST_F(MenuRootMovie, AMenuShownAfterAnotherStartsFromTheMoviesOwnLayout) {
     EXPECT_FLOAT_EQ(gUIMenuToggle.mCursor.mTop, 0.0f);
     EXPECT_FLOAT_EQ(gUIMenuToggle.mCursor.mSpacing, 30.0f);
     EXPECT_EQ(Text("iTglMenu.menu.m0.t"), "UI_A");
+    EXPECT_EQ(Number("iTglMenu.menu.m6._visible"), 1);
     for (int k = 1; k < 7; ++k) EXPECT_NEAR(y(k) - y(k - 1), 30.0f, 3.5f) << "a row and its grown neighbour";
     for (int k = 7; k <= 10; ++k) EXPECT_FLOAT_EQ(Alpha(k, "iTglMenu.menu.m"), 0.0f) << k;
     gUIMenuToggle.HandleInput(256);
