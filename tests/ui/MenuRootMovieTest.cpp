@@ -420,6 +420,17 @@ TEST_F(MenuRootMovie, ScreensAreDrawnOneAtATimeOverAnOpaqueBackdrop) {
     EXPECT_EQ(Number("iCMenu._visible"), 1);
 }
 
+// The golfer editor writes the visibility of its turn and zoom controls also before its own movie is loaded
+// into its clip (as the front end starts and as the editor opens): the root's clip has places of those
+// names until the movie replaces them, so no write goes astray.
+TEST_F(MenuRootMovie, TheEditorsControlsCanBeWrittenBeforeItsMovieArrives) {
+    DiagCapture diag;
+    ZifSetInternalVariable("/fmac/fmac/zoomRotate/zoomShell/_visible", int32_t{0});
+    ZifSetInternalVariable("/fmac/fmac/zoomRotate/_visible", int32_t{0});
+    EXPECT_FALSE(diag.contains("names no clip")) << (diag.lines().empty() ? "" : diag.lines().front());
+    EXPECT_EQ(Number("/fmac/fmac/zoomRotate/_visible"), 0);
+}
+
 TEST_F(MenuRootMovie, TheCircularMenuMovieShowsItsLevelsInTheRootsClip) {
     std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/movies/menuc.zfx");
     std::stringstream text;
