@@ -590,7 +590,8 @@ const char* UIMenuToggle::ValueText(const char* labelKey, int32_t value, int32_t
     // changed detail leaves them at.
     static const Named kNamed[] = {
         {"UI_SwingStyle",
-         {"UI_SitDownSwing", "UI_StandUpSwing_RH", "UI_StandUpSwing_LH", "UI_NunChuckSwing", nullptr}, 4},
+         {"UI_SitDownSwing", "UI_StandUpSwing_RH", "UI_StandUpSwing_LH", "UI_NunChuckSwing", nullptr},
+         4},
         {"UI_SwingDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_NunChuckSwing", nullptr}, 4},
         {"UI_GlobDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert", "UI_DiffCustom"}, 5},
         {"UI_EnviroDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert", "UI_DiffCustom"}, 5},
@@ -605,7 +606,8 @@ const char* UIMenuToggle::ValueText(const char* labelKey, int32_t value, int32_t
         // The golfer editor labels its rows with the key's text in the current language, the other menus
         // with the key itself.
         for (const Named& n : kNamed)
-            if ((std::strcmp(n.labelKey, labelKey) == 0 || std::strcmp(Locale_GetString(n.labelKey), labelKey) == 0) &&
+            if ((std::strcmp(n.labelKey, labelKey) == 0 ||
+                 std::strcmp(Locale_GetString(n.labelKey), labelKey) == 0) &&
                 value < n.count)
                 return Locale_GetString(n.values[value]);
         // A count of golfers is shown from 1.

@@ -297,7 +297,8 @@ TEST(ToggleValueText, NamesTheValuesOfARowLabelledWithItsText) {
                  Locale_GetString("UI_Female"));
     EXPECT_STREQ(UIMenuToggle::ValueText(Locale_GetString("UI_Hnd"), 1, 2, buffer, sizeof buffer),
                  Locale_GetString("UI_StandUpSwing_LH"));
-    EXPECT_STREQ(UIMenuToggle::ValueText("UI_Gndr", 0, 2, buffer, sizeof buffer), Locale_GetString("UI_Male"));
+    EXPECT_STREQ(UIMenuToggle::ValueText("UI_Gndr", 0, 2, buffer, sizeof buffer),
+                 Locale_GetString("UI_Male"));
     EXPECT_STRNE(Locale_GetString("UI_Male"), "UI_Male") << "the French table names it";
     Locale_Reset();
     currentLanguage = saved;
