@@ -1368,12 +1368,19 @@ KORVO_AVX2 void TailVector8T(const PixelState& S, SpanScratch& sp, uint32_t n, u
                               _mm256_srli_epi32(old, 24)};
         __m256i o[4];
         if constexpr (Blend == 1) {
-            // The usual source-alpha blend: the same factor pair for every component.
-            const __m256i y = _mm256_or_si256(c[3], _mm256_slli_epi32(_mm256_sub_epi32(k255, c[3]), 16));
-            for (unsigned ch = 0; ch < kComps; ++ch) {
-                __m256i x = _mm256_or_si256(c[ch], _mm256_slli_epi32(d[ch], 16));
-                __m256i t = _mm256_add_epi32(_mm256_madd_epi16(x, y), k127);
-                o[ch] = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(t, one), _mm256_srli_epi32(t, 8)), 8);
+            // The usual source-alpha blend: the same factor pair for every component. With alpha 255
+            // the sum is 255 times the source component, which the division gives back exactly.
+            const uint32_t opaque = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(c[3], k255))));
+            const uint32_t liveBits = (1u << lanes) - 1;
+            if ((opaque & liveBits) == liveBits) {
+                for (unsigned ch = 0; ch < kComps; ++ch) o[ch] = c[ch];
+            } else {
+                const __m256i y = _mm256_or_si256(c[3], _mm256_slli_epi32(_mm256_sub_epi32(k255, c[3]), 16));
+                for (unsigned ch = 0; ch < kComps; ++ch) {
+                    __m256i x = _mm256_or_si256(c[ch], _mm256_slli_epi32(d[ch], 16));
+                    __m256i t = _mm256_add_epi32(_mm256_madd_epi16(x, y), k127);
+                    o[ch] = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(t, one), _mm256_srli_epi32(t, 8)), 8);
+                }
             }
         } else if constexpr (Blend >= 2) {
             for (unsigned ch = 0; ch < kComps; ++ch) {
@@ -1467,11 +1474,16 @@ KORVO_AVX512 void TailVector16T(const PixelState& S, SpanScratch& sp, uint32_t n
                               _mm512_srli_epi32(old, 24)};
         __m512i o[4];
         if constexpr (Blend == 1) {
-            const __m512i y = _mm512_or_si512(c[3], _mm512_slli_epi32(_mm512_sub_epi32(k255, c[3]), 16));
-            for (unsigned ch = 0; ch < kComps; ++ch) {
-                __m512i x = _mm512_or_si512(c[ch], _mm512_slli_epi32(d[ch], 16));
-                __m512i t = _mm512_add_epi32(_mm512_madd_epi16(x, y), k127);
-                o[ch] = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(t, one), _mm512_srli_epi32(t, 8)), 8);
+            // Alpha 255 gives back the source (as in TailVector8T).
+            if ((_mm512_cmpeq_epi32_mask(c[3], k255) | __mmask16(~live)) == 0xFFFFu) {
+                for (unsigned ch = 0; ch < kComps; ++ch) o[ch] = c[ch];
+            } else {
+                const __m512i y = _mm512_or_si512(c[3], _mm512_slli_epi32(_mm512_sub_epi32(k255, c[3]), 16));
+                for (unsigned ch = 0; ch < kComps; ++ch) {
+                    __m512i x = _mm512_or_si512(c[ch], _mm512_slli_epi32(d[ch], 16));
+                    __m512i t = _mm512_add_epi32(_mm512_madd_epi16(x, y), k127);
+                    o[ch] = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(t, one), _mm512_srli_epi32(t, 8)), 8);
+                }
             }
         } else if constexpr (Blend >= 2) {
             for (unsigned ch = 0; ch < kComps; ++ch) {
@@ -2211,6 +2223,8 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
     int32_t tileRow = -1;
     bool anySkip = false;
     uint32_t m = 0;
+    const uint32_t* const efbDepth = EfbDepth();
+    const uint32_t* const efbColor = EfbColor();
     // Adds pixels [x, xb] of a row to the span, shading it whenever it fills.
     // A pixel's centre x is float(x) + 0.5, as in RasterRows.
     auto gather = [&](int32_t x, int32_t xb, uint32_t base, float fy) {
@@ -2235,8 +2249,8 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
             for (uint32_t j = 0; j < cnt; j += 16) {
                 const uint32_t at = base + uint32_t(x) + j + kPrefetchAhead;
                 if (at < kEfbWidth * kEfbHeight) {
-                    _mm_prefetch(reinterpret_cast<const char*>(EfbDepth() + at), _MM_HINT_T0);
-                    _mm_prefetch(reinterpret_cast<const char*>(EfbColor() + at), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(efbDepth + at), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(efbColor + at), _MM_HINT_T0);
                 }
             }
             m += cnt, x += int32_t(cnt);
