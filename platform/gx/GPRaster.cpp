@@ -282,6 +282,9 @@ struct Tri {
     // Every pixel passes the alpha compare: the depth test (late or not) is made before shading, and
     // the compare is not made again.
     bool alphaPasses;
+    // No texture is sampled and the colour and 1/w planes are level: every pixel's combiner inputs, and
+    // so its output, are the same.
+    bool flat;
     Plane z, iw;
     Plane col[2][4];
     Plane tex[8][3];
@@ -1948,6 +1951,10 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
         if (zEarly) n = gAvx2 ? DepthSpan8(S, sp, depth, m) : DepthSpan(S, sp, depth, m);
     }
     if (n == 0) return;
+    // A flat triangle gives every pixel the same combiner output: its first pixels are shaded and the
+    // result copied to the rest.
+    const uint32_t all = n;
+    if (T.flat && n > 16) n = 16;
     if (gAvx512) InvW16(T, n, sp);
     else if (gAvx2) InvW8(T, n, sp);
     else InvW4(T, n, sp);
@@ -1994,6 +2001,10 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
         }
     }
     TevSpan(S, sp, n);
+    if (n != all) {
+        for (unsigned c = 0; c < 4; ++c) std::fill(sp.v[0][c] + n, sp.v[0][c] + all, sp.v[0][c][0]);
+        n = all;
+    }
     TailSpan(S, sp, n, zLate, T.alphaPasses, color, depth);
 }
 
@@ -2434,6 +2445,9 @@ bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVer
         const unsigned t = P.usedCoord[i];
         B.Make4(T.tex[t], 3, Load3(v[0]->attr->tex[t]), Load3(v[1]->attr->tex[t]), Load3(v[2]->attr->tex[t]));
     }
+    T.flat = P.numTexStages == 0 && T.iw.ax == 0.0f && T.iw.ay == 0.0f;
+    for (unsigned i = 0; i < P.numUsedChans; ++i)
+        for (const Plane& c : T.col[P.usedChan[i]]) T.flat = T.flat && c.ax == 0.0f && c.ay == 0.0f;
     T.alphaPasses = P.alphaRasMin == 0 ||
                     (P.alphaRasMin > 0 && RasLowerBound(T, T.col[P.alphaRasChan][P.alphaRasComp]) >= P.alphaRasMin);
 
