@@ -1941,7 +1941,7 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
         n = DepthValuesSpan16(T, S, sp, depth, m);
     } else if (gAvx2 && zEarly && S.pixFmt != 2) {
         n = DepthSpan8T<true>(&T, S, sp, depth, m);
-    } else {
+    } else if (S.zEnable || S.fogSel) {  // (else no step reads a pixel's depth)
         if (gAvx2) DepthValues8(T, m, sp);
         else DepthValues4(T, m, sp);
         if (S.pixFmt == 2)
