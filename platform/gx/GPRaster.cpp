@@ -1386,7 +1386,13 @@ KORVO_AVX2 void TailVector8T(const PixelState& S, SpanScratch& sp, uint32_t n, u
                 }
             }
         } else if constexpr (Blend >= 2) {
-            for (unsigned ch = 0; ch < kComps; ++ch) {
+            // Source alpha onto one or inverse source alpha gives back the stored colour where alpha is 0
+            // (the sum is 255 times it, which both divisions give back exactly).
+            const uint32_t clear = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(c[3], zero))));
+            const uint32_t liveBits = (1u << lanes) - 1;
+            const bool keeps = S.srcFactor == 4 && (S.dstFactor == 1 || S.dstFactor == 5) && (clear & liveBits) == liveBits;
+            for (unsigned ch = 0; ch < kComps && keeps; ++ch) o[ch] = d[ch];
+            for (unsigned ch = 0; ch < kComps && !keeps; ++ch) {
                 __m256i sf = Factor8(S.srcFactor, d[ch], c[3], d[3]);
                 __m256i df = Factor8(S.dstFactor, c[ch], c[3], d[3]);
                 __m256i x = _mm256_or_si256(c[ch], _mm256_slli_epi32(d[ch], 16));
@@ -1489,7 +1495,12 @@ KORVO_AVX512 void TailVector16T(const PixelState& S, SpanScratch& sp, uint32_t n
                 }
             }
         } else if constexpr (Blend >= 2) {
-            for (unsigned ch = 0; ch < kComps; ++ch) {
+            // Alpha 0 with source alpha onto one or inverse source alpha keeps the stored colour (as in
+            // TailVector8T).
+            const bool keeps = S.srcFactor == 4 && (S.dstFactor == 1 || S.dstFactor == 5) &&
+                               (_mm512_cmpeq_epi32_mask(c[3], zero) | __mmask16(~live)) == 0xFFFFu;
+            for (unsigned ch = 0; ch < kComps && keeps; ++ch) o[ch] = d[ch];
+            for (unsigned ch = 0; ch < kComps && !keeps; ++ch) {
                 __m512i sf = Factor16(S.srcFactor, d[ch], c[3], d[3]);
                 __m512i df = Factor16(S.dstFactor, c[ch], c[3], d[3]);
                 __m512i x = _mm512_or_si512(c[ch], _mm512_slli_epi32(d[ch], 16));
