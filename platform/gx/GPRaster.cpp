@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -89,6 +90,11 @@ struct PixelState {
     uint8_t texCoord[16], chan[16];
     uint8_t tswap[16][4], rswap[16][4];
     bool alphaPass[256];
+    // The alpha compare passes at every pixel whose rasterised component alphaRasChan, alphaRasComp is
+    // at least alphaRasMin, whatever else the pixel holds (0: at every pixel; -1: not known for any
+    // pixel, as when the final alpha reads a texture). See AlphaRasMin.
+    int32_t alphaRasMin;
+    uint8_t alphaRasChan, alphaRasComp;
     TevProg tev;
     TexView tex[8];
 };
@@ -273,6 +279,12 @@ struct Tri {
     Edge e[3];
     int32_t px0, px1, py0, py1;
     uint32_t state;  // index of the pixel state in the batch
+    // Every pixel passes the alpha compare: the depth test (late or not) is made before shading, and
+    // the compare is not made again.
+    bool alphaPasses;
+    // No texture is sampled and the colour and 1/w planes are level: every pixel's combiner inputs, and
+    // so its output, are the same.
+    bool flat;
     Plane z, iw;
     Plane col[2][4];
     Plane tex[8][3];
@@ -1359,15 +1371,28 @@ KORVO_AVX2 void TailVector8T(const PixelState& S, SpanScratch& sp, uint32_t n, u
                               _mm256_srli_epi32(old, 24)};
         __m256i o[4];
         if constexpr (Blend == 1) {
-            // The usual source-alpha blend: the same factor pair for every component.
-            const __m256i y = _mm256_or_si256(c[3], _mm256_slli_epi32(_mm256_sub_epi32(k255, c[3]), 16));
-            for (unsigned ch = 0; ch < kComps; ++ch) {
-                __m256i x = _mm256_or_si256(c[ch], _mm256_slli_epi32(d[ch], 16));
-                __m256i t = _mm256_add_epi32(_mm256_madd_epi16(x, y), k127);
-                o[ch] = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(t, one), _mm256_srli_epi32(t, 8)), 8);
+            // The usual source-alpha blend: the same factor pair for every component. With alpha 255
+            // the sum is 255 times the source component, which the division gives back exactly.
+            const uint32_t opaque = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(c[3], k255))));
+            const uint32_t liveBits = (1u << lanes) - 1;
+            if ((opaque & liveBits) == liveBits) {
+                for (unsigned ch = 0; ch < kComps; ++ch) o[ch] = c[ch];
+            } else {
+                const __m256i y = _mm256_or_si256(c[3], _mm256_slli_epi32(_mm256_sub_epi32(k255, c[3]), 16));
+                for (unsigned ch = 0; ch < kComps; ++ch) {
+                    __m256i x = _mm256_or_si256(c[ch], _mm256_slli_epi32(d[ch], 16));
+                    __m256i t = _mm256_add_epi32(_mm256_madd_epi16(x, y), k127);
+                    o[ch] = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(t, one), _mm256_srli_epi32(t, 8)), 8);
+                }
             }
         } else if constexpr (Blend >= 2) {
-            for (unsigned ch = 0; ch < kComps; ++ch) {
+            // Source alpha onto one or inverse source alpha gives back the stored colour where alpha is 0
+            // (the sum is 255 times it, which both divisions give back exactly).
+            const uint32_t clear = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(c[3], zero))));
+            const uint32_t liveBits = (1u << lanes) - 1;
+            const bool keeps = S.srcFactor == 4 && (S.dstFactor == 1 || S.dstFactor == 5) && (clear & liveBits) == liveBits;
+            for (unsigned ch = 0; ch < kComps && keeps; ++ch) o[ch] = d[ch];
+            for (unsigned ch = 0; ch < kComps && !keeps; ++ch) {
                 __m256i sf = Factor8(S.srcFactor, d[ch], c[3], d[3]);
                 __m256i df = Factor8(S.dstFactor, c[ch], c[3], d[3]);
                 __m256i x = _mm256_or_si256(c[ch], _mm256_slli_epi32(d[ch], 16));
@@ -1458,14 +1483,24 @@ KORVO_AVX512 void TailVector16T(const PixelState& S, SpanScratch& sp, uint32_t n
                               _mm512_srli_epi32(old, 24)};
         __m512i o[4];
         if constexpr (Blend == 1) {
-            const __m512i y = _mm512_or_si512(c[3], _mm512_slli_epi32(_mm512_sub_epi32(k255, c[3]), 16));
-            for (unsigned ch = 0; ch < kComps; ++ch) {
-                __m512i x = _mm512_or_si512(c[ch], _mm512_slli_epi32(d[ch], 16));
-                __m512i t = _mm512_add_epi32(_mm512_madd_epi16(x, y), k127);
-                o[ch] = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(t, one), _mm512_srli_epi32(t, 8)), 8);
+            // Alpha 255 gives back the source (as in TailVector8T).
+            if ((_mm512_cmpeq_epi32_mask(c[3], k255) | __mmask16(~live)) == 0xFFFFu) {
+                for (unsigned ch = 0; ch < kComps; ++ch) o[ch] = c[ch];
+            } else {
+                const __m512i y = _mm512_or_si512(c[3], _mm512_slli_epi32(_mm512_sub_epi32(k255, c[3]), 16));
+                for (unsigned ch = 0; ch < kComps; ++ch) {
+                    __m512i x = _mm512_or_si512(c[ch], _mm512_slli_epi32(d[ch], 16));
+                    __m512i t = _mm512_add_epi32(_mm512_madd_epi16(x, y), k127);
+                    o[ch] = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(t, one), _mm512_srli_epi32(t, 8)), 8);
+                }
             }
         } else if constexpr (Blend >= 2) {
-            for (unsigned ch = 0; ch < kComps; ++ch) {
+            // Alpha 0 with source alpha onto one or inverse source alpha keeps the stored colour (as in
+            // TailVector8T).
+            const bool keeps = S.srcFactor == 4 && (S.dstFactor == 1 || S.dstFactor == 5) &&
+                               (_mm512_cmpeq_epi32_mask(c[3], zero) | __mmask16(~live)) == 0xFFFFu;
+            for (unsigned ch = 0; ch < kComps && keeps; ++ch) o[ch] = d[ch];
+            for (unsigned ch = 0; ch < kComps && !keeps; ++ch) {
                 __m512i sf = Factor16(S.srcFactor, d[ch], c[3], d[3]);
                 __m512i df = Factor16(S.dstFactor, c[ch], c[3], d[3]);
                 __m512i x = _mm512_or_si512(c[ch], _mm512_slli_epi32(d[ch], 16));
@@ -1757,8 +1792,10 @@ KORVO_AVX512 uint32_t DepthValuesSpan16(const Tri& T, const PixelState& S, SpanS
 #pragma GCC diagnostic pop
 #endif
 
-// Alpha compare, late depth, fog, blending and the write of the n pixels the combiner has coloured.
-void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint32_t* color, uint32_t* depth) {
+// Alpha compare (not made when ALPHAPASSES), late depth, fog, blending and the write of the n pixels the
+// combiner has coloured.
+void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, bool alphaPasses, uint32_t* color,
+              uint32_t* depth) {
     if (sp.tailVector) {
         if (S.colorUpdate || S.alphaUpdate) {
             if (gAvx2) TailVector8(S, sp, n, color);
@@ -1771,7 +1808,7 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint
         // the output rows, fogged, then blended and written as above.
         int32_t(*v)[kSpan] = sp.v[0];
         uint32_t k = n;
-        if (!sp.alphaAll || zLate) {
+        if (!(sp.alphaAll || alphaPasses) || zLate) {
             // While four pixels side by side all pass both tests, four at a time and nothing moves; from the
             // first group where one fails, pixel by pixel.
             uint32_t i = 0;
@@ -1906,14 +1943,16 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, uint
 void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     uint32_t* const color = EfbColor();
     uint32_t* const depth = EfbDepth();
-    const bool zEarly = S.zEnable && S.zEarly, zLate = S.zEnable && !S.zEarly;
+    // Where every pixel passes the alpha compare, testing depth before shading or after it keeps the
+    // same pixels and writes the same depths, and the pixels that fail it are not shaded.
+    const bool zEarly = S.zEnable && (S.zEarly || T.alphaPasses), zLate = S.zEnable && !zEarly;
     // Depth of every covered pixel; those that fail an early test drop out here.
     uint32_t n = m;
     if (gAvx512 && zEarly && S.pixFmt != 2) {
         n = DepthValuesSpan16(T, S, sp, depth, m);
     } else if (gAvx2 && zEarly && S.pixFmt != 2) {
         n = DepthSpan8T<true>(&T, S, sp, depth, m);
-    } else {
+    } else if (S.zEnable || S.fogSel) {  // (else no step reads a pixel's depth)
         if (gAvx2) DepthValues8(T, m, sp);
         else DepthValues4(T, m, sp);
         if (S.pixFmt == 2)
@@ -1923,6 +1962,10 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
         if (zEarly) n = gAvx2 ? DepthSpan8(S, sp, depth, m) : DepthSpan(S, sp, depth, m);
     }
     if (n == 0) return;
+    // A flat triangle gives every pixel the same combiner output: its first pixels are shaded and the
+    // result copied to the rest.
+    const uint32_t all = n;
+    if (T.flat && n > 16) n = 16;
     if (gAvx512) InvW16(T, n, sp);
     else if (gAvx2) InvW8(T, n, sp);
     else InvW4(T, n, sp);
@@ -1969,7 +2012,11 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
         }
     }
     TevSpan(S, sp, n);
-    TailSpan(S, sp, n, zLate, color, depth);
+    if (n != all) {
+        for (unsigned c = 0; c < 4; ++c) std::fill(sp.v[0][c] + n, sp.v[0][c] + all, sp.v[0][c][0]);
+        n = all;
+    }
+    TailSpan(S, sp, n, zLate, T.alphaPasses, color, depth);
 }
 
 // --- coarse depth tiles --------------------------------------------------------------------------------
@@ -2198,6 +2245,8 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
     int32_t tileRow = -1;
     bool anySkip = false;
     uint32_t m = 0;
+    const uint32_t* const efbDepth = EfbDepth();
+    const uint32_t* const efbColor = EfbColor();
     // Adds pixels [x, xb] of a row to the span, shading it whenever it fills.
     // A pixel's centre x is float(x) + 0.5, as in RasterRows.
     auto gather = [&](int32_t x, int32_t xb, uint32_t base, float fy) {
@@ -2222,8 +2271,8 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
             for (uint32_t j = 0; j < cnt; j += 16) {
                 const uint32_t at = base + uint32_t(x) + j + kPrefetchAhead;
                 if (at < kEfbWidth * kEfbHeight) {
-                    _mm_prefetch(reinterpret_cast<const char*>(EfbDepth() + at), _MM_HINT_T0);
-                    _mm_prefetch(reinterpret_cast<const char*>(EfbColor() + at), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(efbDepth + at), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(efbColor + at), _MM_HINT_T0);
                 }
             }
             m += cnt, x += int32_t(cnt);
@@ -2330,6 +2379,38 @@ inline int64_t Fix(float v) {
     return _mm_cvtss_si64(_mm_set_ss(f));
 }
 
+// A value no pixel centre of T's box gets below from the span pipeline's rasterised component of plane
+// p (ColorsN: the plane and the 1/w plane at the centre in floats, their quotient, plus a half, cut to
+// an integer and clamped to [0, 255]); -1 when that gives nothing above 0. The planes are linear, so
+// their extremes over the box are at its corners; each float evaluation of a0 + ax x + ay y is off by at
+// most three roundings of 2^-24 of |a0| + |ax x| + |ay y|, taken here as 2^-20. With the component's
+// plane at least lo > 0 and the 1/w plane in (0, hi], every later step of the pipeline (the division,
+// the product, the half added, the clamps, the cut) keeps the order, so the same float steps on lo and
+// hi give the bound.
+int32_t RasLowerBound(const Tri& T, const Plane& p) {
+    const double fx0 = double(T.px0) + 0.5, fx1 = double(T.px1) + 0.5;
+    const double fy0 = double(T.py0) + 0.5, fy1 = double(T.py1) + 0.5;
+    auto range = [&](const Plane& q, double& lo, double& hi) {
+        if (!(std::isfinite(q.a0) && std::isfinite(q.ax) && std::isfinite(q.ay))) return false;
+        const double x0 = double(q.ax) * fx0, x1 = double(q.ax) * fx1;
+        const double y0 = double(q.ay) * fy0, y1 = double(q.ay) * fy1;
+        const double err =
+            (std::fabs(q.a0) + std::max(std::fabs(x0), std::fabs(x1)) + std::max(std::fabs(y0), std::fabs(y1))) * 0x1p-20;
+        lo = q.a0 + std::min(x0, x1) + std::min(y0, y1) - err;
+        hi = q.a0 + std::max(x0, x1) + std::max(y0, y1) + err;
+        return true;
+    };
+    double cLo, cHi, wLo, wHi;
+    if (!range(p, cLo, cHi) || !range(T.iw, wLo, wHi) || !(cLo > 0.0) || !(wLo > 0.0)) return -1;
+    float c = float(cLo);  // rounded down
+    if (double(c) > cLo) c = std::nextafter(c, 0.0f);
+    float iw = float(wHi);  // rounded up
+    if (double(iw) < wHi) iw = std::nextafter(iw, std::numeric_limits<float>::infinity());
+    if (!(c > 0.0f) || !std::isfinite(iw)) return -1;
+    const float cv = c * (1.0f / iw) + 0.5f;
+    return cv >= 255.0f ? 255 : int32_t(cv);
+}
+
 // Culling, bounding box and set-up; false when nothing is to be drawn.
 bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck,
                    const GeomSetup& G, const PixelState& P, Tri& T) {
@@ -2375,6 +2456,11 @@ bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVer
         const unsigned t = P.usedCoord[i];
         B.Make4(T.tex[t], 3, Load3(v[0]->attr->tex[t]), Load3(v[1]->attr->tex[t]), Load3(v[2]->attr->tex[t]));
     }
+    T.flat = P.numTexStages == 0 && T.iw.ax == 0.0f && T.iw.ay == 0.0f;
+    for (unsigned i = 0; i < P.numUsedChans; ++i)
+        for (const Plane& c : T.col[P.usedChan[i]]) T.flat = T.flat && c.ax == 0.0f && c.ay == 0.0f;
+    T.alphaPasses = P.alphaRasMin == 0 ||
+                    (P.alphaRasMin > 0 && RasLowerBound(T, T.col[P.alphaRasChan][P.alphaRasComp]) >= P.alphaRasMin);
 
     // Edge i runs from vertex i to vertex i + 1; with the area positive, the inside is where
     // dx (y - yi) - dy (x - xi) > 0.
@@ -2941,6 +3027,96 @@ void Submit() {
 
 }  // namespace
 
+// The least value r of one rasterised component such that the combiner's final alpha passes the alpha
+// compare for every r in [r, 255] (0 when it passes whatever the pixel holds), with the component's
+// channel and component (after the stage's swap) in chan and comp; -1 when no such value is known: the
+// final alpha reads a texture, a register's colour, a compare stage's result or two rasterised
+// components, or fails at 255. Each r is run through the stages' alpha arithmetic exactly as a pixel
+// is, so the answer is exact for pixels whose component is r.
+int32_t AlphaRasMin(const PixelState& S, uint8_t& chan, uint8_t& comp) {
+    chan = comp = 0;
+    if (std::all_of(S.alphaPass, S.alphaPass + 256, [](bool p) { return p; })) return 0;
+    // Each alpha input: a row of the value array (a constant or a register's alpha), or (-1) the
+    // rasterised component.
+    int32_t in[16][4];
+    int32_t source = -1;  // chan * 4 + comp of the rasterised component read
+    for (uint32_t st = 0; st < S.tev.numStages; ++st) {
+        const TevOp& g = S.tev.op[st];
+        if (g.cCmp | g.aCmp) return -1;
+        for (unsigned k = 0; k < 4; ++k) {
+            const uint16_t off = g.aIn[k];
+            const unsigned row = off / 4, c = off % 4;
+            for (uint32_t t = 0; t < S.numTexStages; ++t)
+                if (row == TevTexRow(S.texStage[t])) return -1;
+            in[st][k] = off;
+            for (uint32_t t = 0; t < S.numRasStages; ++t) {
+                const unsigned rs = S.rasStage[t];
+                if (row != TevRasRow(rs)) continue;
+                const int32_t src = int32_t(S.chan[rs]) * 4 + S.rswap[rs][c];
+                if (source >= 0 && source != src) return -1;
+                source = src;
+                in[st][k] = -1;
+            }
+            if (in[st][k] >= 0 && row < 4 && c != 3) return -1;  // a register's colour
+        }
+    }
+    auto passes = [&](int32_t r) {
+        alignas(64) int32_t v[kTevRows * 4];
+        std::memcpy(v, S.tev.init, sizeof v);
+        for (uint32_t st = 0; st < S.tev.numStages; ++st) {
+            const TevOp& g = S.tev.op[st];
+            int32_t a[4];
+            for (unsigned k = 0; k < 4; ++k) a[k] = in[st][k] < 0 ? r : v[in[st][k]];
+            v[4 * g.aDest + 3] = tevdetail::Combine(a[0], a[1], a[2], a[3], g.aBias, g.aSub, g.aScale, g.aLo, g.aHi);
+        }
+        return S.alphaPass[tevdetail::Clamp(v[3], 0, 255)];
+    };
+    if (source < 0) return passes(0) ? 0 : -1;
+    chan = uint8_t(source / 4), comp = uint8_t(source % 4);
+    int32_t r = 255;
+    while (r >= 0 && passes(r)) --r;
+    return r == 255 ? -1 : r + 1;
+}
+
+// AlphaRasMin for state n, from the last few states worked out when one had the same stages, constants,
+// alpha compare and stage tables.
+void SetAlphaRasMin(PixelState& n) {
+    struct Key {
+        TevProg tev;
+        bool alphaPass[256];
+        uint32_t numTexStages, numRasStages;
+        uint8_t texStage[16], rasStage[16], chan[16], rswap[16][4];
+    };
+    struct Entry {
+        Key key;
+        int32_t min;
+        uint8_t chan, comp;
+    };
+    constexpr unsigned kEntries = 8;
+    static Entry cache[kEntries];
+    static unsigned used, next;
+    static Key k;
+    std::memset(static_cast<void*>(&k), 0, sizeof k);
+    k.tev.numStages = n.tev.numStages;
+    std::memcpy(k.tev.op, n.tev.op, n.tev.numStages * sizeof(TevOp));
+    std::memcpy(k.tev.init, n.tev.init, sizeof k.tev.init);
+    std::memcpy(k.alphaPass, n.alphaPass, sizeof k.alphaPass);
+    k.numTexStages = n.numTexStages, k.numRasStages = n.numRasStages;
+    std::memcpy(k.texStage, n.texStage, sizeof k.texStage);
+    std::memcpy(k.rasStage, n.rasStage, sizeof k.rasStage);
+    std::memcpy(k.chan, n.chan, sizeof k.chan);
+    std::memcpy(k.rswap, n.rswap, sizeof k.rswap);
+    for (unsigned i = 0; i < used; ++i)
+        if (std::memcmp(&cache[i].key, &k, sizeof k) == 0) {
+            n.alphaRasMin = cache[i].min, n.alphaRasChan = cache[i].chan, n.alphaRasComp = cache[i].comp;
+            return;
+        }
+    n.alphaRasMin = AlphaRasMin(n, n.alphaRasChan, n.alphaRasComp);
+    Entry& e = cache[used < kEntries ? used++ : next++ % kEntries];
+    std::memcpy(static_cast<void*>(&e.key), &k, sizeof k);
+    e.min = n.alphaRasMin, e.chan = n.alphaRasChan, e.comp = n.alphaRasComp;
+}
+
 void PrepareRaster() {
     const State& s = St();
     if (gG.serial == s.stateSerial) return;
@@ -3026,6 +3202,7 @@ void PrepareRaster() {
         if (n.useCoord[t]) n.usedCoord[n.numUsedCoords++] = t;
     for (uint32_t m = 0; m < 8; ++m)
         if (mapUsed[m]) GetTexView(m, n.tex[m]);
+    SetAlphaRasMin(n);
     n.version = gPix.version;
     if (std::memcmp(&n, &gPix, sizeof n) != 0) {
         n.version = ++gPixVersions;

@@ -432,4 +432,84 @@ TEST_F(GXTest, NarrowBoxesCoverWhatTheReferencePathCovers) {
     GXHost_SetThreads(0);
 }
 
+// Where the rasterised alpha of every pixel of a triangle passes the alpha compare, the fast path tests
+// depth before shading even when the state asks for it after the compare. Triangles in perspective
+// (small cells and two large triangles, 1/w varying up to six times across one) with vertex alphas at
+// 255, at the compare's reference and one well below it, the combiner's alpha rising or falling with
+// the rasterised one, over an occluder and each other (depths written), must leave the colours and
+// depths the reference path leaves, on one raster thread and on several.
+TEST_F(GXTest, AlphaComparesThatEveryPixelPassesKeepTheReferencePathsPixels) {
+    struct Case {
+        const char* name;
+        bool inverted;  // the combiner's alpha is 255 minus the rasterised one, compared the other way
+        uint8_t ref;
+        uint8_t alpha[3];
+    };
+    const Case cases[] = {
+        {"all at 255", false, 3, {255, 255, 255}},
+        {"all at the reference", false, 128, {128, 128, 128}},
+        {"one vertex well below", false, 128, {60, 255, 255}},
+        {"falling, all at the reference", true, 200, {200, 200, 200}},
+        {"falling, one vertex well below", true, 200, {140, 255, 255}},
+    };
+    // Eye-space positions for pixel (px, py) at eye depth ze, so the triangle lies on the screen where
+    // its pixel coordinates say.
+    auto vertex = [&](float px, float py, float ze, uint8_t a, uint8_t green = 120) {
+        GXPosition3f32((2 * px / W - 1) * -ze, (1 - 2 * py / H) * -ze, ze);
+        GXColor4u8(200, green, 40, a);
+    };
+    auto draw = [&](const Case& k) {
+        SetUp();
+        float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1.0f / 14, -15.0f / 14}, {0, 0, -1, 0}};
+        GXSetProjection(m, GX_PERSPECTIVE);
+        GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);  // the occluder, halfway in
+        vertex(0, 0, -2, 255, 250), vertex(16, 0, -2, 255, 250), vertex(16, 32, -2, 255, 250), vertex(0, 32, -2, 255, 250);
+        GXEnd();
+        GXSetZCompLoc(GX_FALSE);
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+        GXSetAlphaUpdate(GX_FALSE);
+        if (k.inverted) {
+            GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_1);
+            GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_RASA, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST);
+            GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+            GXSetAlphaCompare(GX_LEQUAL, uint8_t(255 - k.ref), GX_AOP_AND, GX_ALWAYS, 0);
+        } else {
+            GXSetAlphaCompare(GX_GEQUAL, k.ref, GX_AOP_AND, GX_ALWAYS, 0);
+        }
+        // A grid of cells of two triangles each, nearer at the top left, and two large triangles.
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 16 * 6 + 6);
+        for (int c = 0; c < 16; ++c) {
+            const float x = float(c % 4 * 8), y = float(c / 4 * 8);
+            auto at = [&](float dx, float dy, int v) {
+                vertex(x + dx, y + dy, -1 - (x + dx + y + dy) / 32, k.alpha[(c + v) % 3]);
+            };
+            at(0, 0, 0), at(8, 0, 1), at(0, 8, 2), at(8, 0, 1), at(8, 8, 0), at(0, 8, 2);
+        }
+        vertex(1, 2, -1, k.alpha[0]), vertex(30, 5, -3, k.alpha[1]), vertex(4, 30, -5, k.alpha[2]);
+        vertex(31, 1, -1.5f, k.alpha[2]), vertex(2, 16, -6, k.alpha[0]), vertex(28, 31, -3, k.alpha[1]);
+        GXEnd();
+        GXDrawDone();
+        std::vector<uint32_t> px(size_t(W) * H * 2);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                GXPeekARGB(uint16_t(x), uint16_t(y), &px[size_t(y) * W + size_t(x)]);
+                GXPeekZ(uint16_t(x), uint16_t(y), &px[size_t(W) * H + size_t(y) * W + size_t(x)]);
+            }
+        return px;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        GXHost_SetReferencePath(true);
+        GXHost_SetThreads(1);
+        const std::vector<uint32_t> reference = draw(k);
+        GXHost_SetReferencePath(false);
+        for (unsigned threads : {1u, 4u}) {
+            GXHost_SetThreads(threads);
+            EXPECT_EQ(draw(k), reference) << threads << " threads";
+        }
+    }
+    GXHost_SetThreads(0);
+}
+
 }  // namespace
