@@ -9,6 +9,7 @@
 #include "customise/UIFaceMold.h"
 #include "frontend/FrontEndMovie.h"
 #include "tests/fescreens/ScreenMovieFixture.h"
+#include "tests/support/DiagCapture.h"
 #include "tests/ui/StringTables.h"
 #include "uiruntime/ZifAPI.h"
 #include "uiruntime/ZifCIH.h"
@@ -48,7 +49,7 @@ protected:
 TEST_F(FaceMoldMovies, TheEditorsClipsAnswerThePathsTheGameUses) {
     Open("fmac");
     EXPECT_EQ(Visible("iFaceMoldScreens.fmac"), 1);
-    EXPECT_GT(Number("iFaceMold.menu.m3._y"), 0) << "the ring is reached by its root name";
+    EXPECT_GT(Number("iFaceMold.level1.menu.m3._y"), 0) << "the ring is reached by its root name";
     EXPECT_EQ(Visible(In("zoomRotate")), 0) << "the zoom control waits for the editor";
 
     ZifSetInternalVariable("/fmac/fmac/zoomRotate/_visible", int32_t{1});
@@ -104,7 +105,7 @@ TEST_F(FaceMoldMovies, TheLogoShapePreviewShowsOneShapeAtATime) {
 TEST_F(FaceMoldMovies, RingStatesShowOrHideTheRing) {
     gUIFaceMold.SetRingState(UIFaceMold::kRingClosed);
     Open("fmac");
-    EXPECT_EQ(Visible("iFaceMold.menu"), 0) << "a movie loaded after the ring closed starts closed";
+    EXPECT_EQ(Visible("iFaceMold.level1.menu"), 0) << "a movie loaded after the ring closed starts closed";
     struct Case {
         UIFaceMold::FMRingState state;
         float visible, alpha;
@@ -114,8 +115,8 @@ TEST_F(FaceMoldMovies, RingStatesShowOrHideTheRing) {
         SCOPED_TRACE(c.state);
         gUIFaceMold.SetRingState(c.state);
         ZIF_vUpdate(20);
-        EXPECT_EQ(Visible("iFaceMold.menu"), c.visible);
-        EXPECT_EQ(Alpha("iFaceMold.menu"), c.alpha);
+        EXPECT_EQ(Visible("iFaceMold.level1.menu"), c.visible);
+        EXPECT_EQ(Alpha("iFaceMold.level1.menu"), c.alpha);
     }
 }
 
@@ -166,12 +167,56 @@ TEST_F(FaceMoldMovies, TheRingFinishesOpeningWithItsLabelsDrawn) {
     }
     EXPECT_NE(gUIFaceMold.mState & ZifScreenSubscriber::kOpen, 0u) << "still opening after " << frames << " frames";
     for (int i = 0; i < 10; ++i) ZIF_vUpdate(20);
-    EXPECT_EQ(Visible("iFaceMold.menu"), 1);
-    EXPECT_EQ(Text("iFaceMold.menu.m0.t"), "Hair");
-    EXPECT_EQ(Text("iFaceMold.menu.m0.t2"), "and skin");
-    EXPECT_EQ(Text("iFaceMold.menu.m1.t"), "Head");
-    EXPECT_EQ(Text("iFaceMold.menu.m1.t2"), "shape");
+    EXPECT_EQ(Visible("iFaceMold.level1.menu"), 1);
+    EXPECT_EQ(Text("iFaceMold.level1.menu.m0.t"), "Hair");
+    EXPECT_EQ(Text("iFaceMold.level1.menu.m0.t2"), "and skin");
+    EXPECT_EQ(Text("iFaceMold.level1.menu.m1.t"), "Head");
+    EXPECT_EQ(Text("iFaceMold.level1.menu.m1.t2"), "shape");
     gUIFaceMold.SetLayout(0);
 }
+
+// The ring opened as the editor opens it for a new golfer (twenty steps, no labels) and for editing the
+// look (seven labelled pages): every clip the menu writes is there (a write into no clip leaves an item
+// where the movie put it, so the ring would not scroll or fade), the shown rows stand ten units apart with
+// the eighth faded out, and each item not highlighted fits its row, so the column never overprints.
+struct RingCase {
+    const char* name;
+    int32_t layout;
+    int32_t items;
+};
+
+class FaceMoldRing : public FaceMoldMovies, public testing::WithParamInterface<RingCase> {};
+
+TEST_P(FaceMoldRing, TheRingsItemsTakeTheMenusWritesAndKeepToTheirRows) {
+    uitest::KeepStringTable(0, {{"UI_FMM_FMHS", "Hair<BR>and skin"}, {"UI_FMM_GHead", "Head<BR>shape"}});
+    uitest::UseLanguage(0);
+    DiagCapture diag;
+    Open("fmac");
+    gUIFaceMold.mMode = 0;
+    gUIFaceMold.SetLayout(GetParam().layout);
+    gUIFaceMold.PushLevel(nullptr, nullptr, GetParam().items, true);
+    for (int i = 0; i < 60; ++i) ZIF_vUpdate(20);
+    ASSERT_NE(gUIFaceMold.mState & ZifScreenSubscriber::kOpen, 0u);
+    EXPECT_FALSE(diag.contains("names no clip")) << (diag.lines().empty() ? "" : diag.lines().front());
+    EXPECT_EQ(Visible("iFaceMold.level1"), 1);
+    const std::string item = "iFaceMold.level1.menu.m";
+    for (int k = 0; k < 7; ++k) {
+        SCOPED_TRACE(k);
+        const std::string clip = item + std::to_string(k);
+        EXPECT_EQ(Alpha(clip), 100);
+        if (k > 0) {
+            EXPECT_FLOAT_EQ(Number(clip + "._y") - Number(item + std::to_string(k - 1) + "._y"), 10.0f);
+        }
+        if (k != gUIFaceMold.mCursor.mActiveIndex) {
+            EXPECT_LT(Number(clip + "._height"), 10.0f);
+        }
+    }
+    EXPECT_EQ(Alpha(item + "7"), 0) << "seven rows are shown";
+    gUIFaceMold.SetLayout(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FaceMoldRing,
+                         testing::Values(RingCase{"NewGolferSteps", 2, 20}, RingCase{"LabelledPages", 1, 7}),
+                         [](const testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(CreateGolferRun, ANewGolferNamedOnTheKeyboardReachesTheBasicsScreen) {
     setup.input = Presses(p);
     setup.frames = 1250;
     setup.dump = true;
-    setup.watch = "ikbrd.tbv;iTglMenu.title;iFaceMold.menu._visible";
+    setup.watch = "ikbrd.tbv;iTglMenu.title;iFaceMold.level1.menu._visible";
     const std::vector<fs::path> dirs = {root / "named0", root / "named1"};
     for (const fs::path& dir : dirs) WriteSettings(dir);
     ASSERT_FALSE(HasFailure());
@@ -83,7 +83,7 @@ TEST_F(CreateGolferRun, ANewGolferNamedOnTheKeyboardReachesTheBasicsScreen) {
     const size_t editor = Find(log, "screen fmac open", golferLevel);
     ASSERT_NE(editor, std::string::npos) << "the new-golfer entry opens the editor\n" << log;
     EXPECT_NE(Find(log, "screen glfr open", golferLevel), std::string::npos) << log;
-    EXPECT_NE(Find(log, "var iFaceMold.menu._visible 1", golferLevel), std::string::npos) << "the ring shows\n" << log;
+    EXPECT_NE(Find(log, "var iFaceMold.level1.menu._visible 1", golferLevel), std::string::npos) << "the ring shows\n" << log;
     const size_t keyboard = Find(log, "screen kbrd open", golferLevel);
     if (keyboard == std::string::npos) GTEST_SKIP() << "the editor's name screen does not open on this tree";
     const size_t named = Find(log, "var ikbrd.tbv tree", keyboard);

@@ -125,7 +125,7 @@ TEST_F(EditorPointerRun, TheFaceGraphIsDraggedAndTheGolferTurnedAndZoomedByPoint
     setup.frames = 3950;
     setup.dump = true;
     setup.watch = "iTglMenu.title;iTglMenu.graph.p1;iTglMenu.graph.p2;iTglMenu.graph.n1;mtgl.mtgl.scrnum;"
-                  "iTbox.helpText.msg;iFaceMold.menu._visible";
+                  "iTbox.helpText.msg;iFaceMold.level1.menu._visible";
     const std::vector<fs::path> dirs = {root / "graph0", root / "graph1"};
     for (const fs::path& dir : dirs) {
         WriteSettings(dir);
@@ -237,7 +237,7 @@ TEST_F(EditorPointerRun, TheLogoListsAreEnteredUsedByButtonsAndPointerAndLeftFor
     setup.input = script.Text();
     setup.frames = 2850;
     setup.dump = true;
-    setup.watch = "iTglMenu.title;iTglMenu.menu.m0.v;iTglMenu.menu.m1.v;iFaceMold.menu._visible";
+    setup.watch = "iTglMenu.title;iTglMenu.menu.m0.v;iTglMenu.menu.m1.v;iFaceMold.level1.menu._visible";
     const std::vector<fs::path> dirs = {root / "logo0", root / "logo1"};
     for (const fs::path& dir : dirs) {
         WriteSettings(dir);
