@@ -530,33 +530,71 @@ __attribute__((target("avx2"), always_inline)) inline void BlendTexels8(const in
                          out, i);
 }
 
-// The bilinear, wrapping, power-of-two case of SampleSpan eight points at a time: the four-at-a-time
-// steps below lane by lane, the four texels of each point fetched by gathers and the second lerp's
-// 32-bit products made directly.
-template <unsigned Kind>
-__attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
-                                                         const float* s, const float* tc, uint32_t n,
-                                                         int32_t (*out)[kTexSpan]) {
+// Four channels of eight gathered texels (red in the low byte) into the output rows.
+__attribute__((target("avx2"))) inline void StoreTexels8(__m256i p, int32_t (*out)[kTexSpan], uint32_t i) {
+    const __m256i m = _mm256_set1_epi32(255);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[0] + i), _mm256_and_si256(p, m));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), _mm256_and_si256(_mm256_srli_epi32(p, 8), m));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i),
+                        _mm256_and_si256(_mm256_srli_epi32(p, 16), m));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[3] + i), _mm256_srli_epi32(p, 24));
+}
+
+// The texel columns XA/XB, row starts YA/YB and 8-bit fractions WU/WV of the bilinear, wrapping,
+// power-of-two case of SampleSpan for the eight points at I: the four-at-a-time steps below lane by lane.
+// Points past N (the end of the span) take the first point's coordinates, so that a span's last, partial
+// eight keep the fast texel fetches of their neighbours (their results are not used).
+struct Bilinear8 {
+    __m256i xa, xb, ya, yb, wu, wv;
+};
+__attribute__((target("avx2"), always_inline)) inline Bilinear8 BilinearWrapPow2Coords8(uint32_t w, uint32_t h,
+                                                                                       const float* s,
+                                                                                       const float* tc,
+                                                                                       uint32_t i, uint32_t n) {
     const __m256i mx = _mm256_set1_epi32(int32_t(w) - 1), my = _mm256_set1_epi32(int32_t(h) - 1);
     const __m128i shift = _mm_cvtsi32_si128(std::countr_zero(w));
     const __m256 fw = _mm256_set1_ps(float(w)), fh = _mm256_set1_ps(float(h)), half = _mm256_set1_ps(0.5f);
     const __m256 lo = _mm256_set1_ps(-1.0e7f), hi = _mm256_set1_ps(1.0e7f), k256f = _mm256_set1_ps(256.0f);
     const __m256i one = _mm256_set1_epi32(1);
+    __m256 sv = _mm256_loadu_ps(s + i), tv = _mm256_loadu_ps(tc + i);
+    if (n - i < 8) {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256 past = _mm256_castsi256_ps(_mm256_cmpgt_epi32(lane, _mm256_set1_epi32(int32_t(n - i) - 1)));
+        sv = _mm256_blendv_ps(sv, _mm256_broadcastss_ps(_mm256_castps256_ps128(sv)), past);
+        tv = _mm256_blendv_ps(tv, _mm256_broadcastss_ps(_mm256_castps256_ps128(tv)), past);
+    }
+    __m256 u = _mm256_sub_ps(_mm256_mul_ps(sv, fw), half);
+    __m256 v = _mm256_sub_ps(_mm256_mul_ps(tv, fh), half);
+    u = _mm256_min_ps(_mm256_max_ps(_mm256_and_ps(u, _mm256_cmp_ps(u, u, _CMP_ORD_Q)), lo), hi);
+    v = _mm256_min_ps(_mm256_max_ps(_mm256_and_ps(v, _mm256_cmp_ps(v, v, _CMP_ORD_Q)), lo), hi);
+    // Rounded down in floating point (exact for the tamed range), then converted.
+    const __m256 fu = _mm256_floor_ps(u), fv = _mm256_floor_ps(v);
+    const __m256i x0 = _mm256_cvttps_epi32(fu), y0 = _mm256_cvttps_epi32(fv);
+    Bilinear8 b;
+    b.wu = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, fu), k256f));
+    b.wv = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, fv), k256f));
+    b.xa = _mm256_and_si256(x0, mx), b.xb = _mm256_and_si256(_mm256_add_epi32(x0, one), mx);
+    b.ya = _mm256_sll_epi32(_mm256_and_si256(y0, my), shift);
+    b.yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), my), shift);
+    return b;
+}
+
+// The bilinear, wrapping, power-of-two case of SampleSpan eight points at a time: the four texels of
+// each point fetched by BlendTexels8 and the second lerp's 32-bit products made directly.
+template <unsigned Kind>
+__attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
+                                                         const float* s, const float* tc, uint32_t n,
+                                                         int32_t (*out)[kTexSpan]) {
     const int* base = reinterpret_cast<const int*>(lv);
     for (uint32_t i = 0; i < n; i += 8) {
-        __m256 u = _mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(s + i), fw), half);
-        __m256 v = _mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(tc + i), fh), half);
-        u = _mm256_min_ps(_mm256_max_ps(_mm256_and_ps(u, _mm256_cmp_ps(u, u, _CMP_ORD_Q)), lo), hi);
-        v = _mm256_min_ps(_mm256_max_ps(_mm256_and_ps(v, _mm256_cmp_ps(v, v, _CMP_ORD_Q)), lo), hi);
-        // Rounded down in floating point (exact for the tamed range), then converted.
-        const __m256 fu = _mm256_floor_ps(u), fv = _mm256_floor_ps(v);
-        const __m256i x0 = _mm256_cvttps_epi32(fu), y0 = _mm256_cvttps_epi32(fv);
-        const __m256i wu = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, fu), k256f));
-        const __m256i wv = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, fv), k256f));
-        __m256i xa = _mm256_and_si256(x0, mx), xb = _mm256_and_si256(_mm256_add_epi32(x0, one), mx);
-        __m256i ya = _mm256_sll_epi32(_mm256_and_si256(y0, my), shift);
-        __m256i yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), my), shift);
-        BlendTexels8<Kind>(base, w * h, xa, xb, ya, yb, wu, wv, out, i);
+        const Bilinear8 b = BilinearWrapPow2Coords8(w, h, s, tc, i, n);
+        if (_mm256_testz_si256(_mm256_or_si256(b.wu, b.wv), _mm256_set1_epi32(-1))) {
+            // Every point on a texel's centre (a texture drawn one texel to a pixel): the blend gives
+            // back the upper left texel, (256 * 256 * c + 32768) >> 16 = c for each channel.
+            StoreTexels8(_mm256_i32gather_epi32(base, _mm256_add_epi32(b.ya, b.xa), 4), out, i);
+            continue;
+        }
+        BlendTexels8<Kind>(base, w * h, b.xa, b.xb, b.ya, b.yb, b.wu, b.wv, out, i);
     }
 }
 
@@ -595,16 +633,6 @@ __attribute__((target("avx2"))) inline __m256 Tame8(__m256 v) {
 }
 __attribute__((target("avx2"))) inline __m256i FloorI8(__m256 v) {
     return _mm256_cvttps_epi32(_mm256_floor_ps(v));
-}
-
-// Four channels of eight gathered texels (red in the low byte) into the output rows.
-__attribute__((target("avx2"))) inline void StoreTexels8(__m256i p, int32_t (*out)[kTexSpan], uint32_t i) {
-    const __m256i m = _mm256_set1_epi32(255);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[0] + i), _mm256_and_si256(p, m));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), _mm256_and_si256(_mm256_srli_epi32(p, 8), m));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i),
-                        _mm256_and_si256(_mm256_srli_epi32(p, 16), m));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[3] + i), _mm256_srli_epi32(p, 24));
 }
 
 // Nearest sampling with any size and wrap modes, eight points at a time: Nearest's steps lane by lane.
