@@ -542,7 +542,7 @@ __attribute__((target("avx2"))) inline void StoreTexels8(__m256i p, int32_t (*ou
 
 // The texel columns XA/XB, row starts YA/YB and 8-bit fractions WU/WV of the bilinear, wrapping,
 // power-of-two case of SampleSpan for the eight points at I: the four-at-a-time steps below lane by lane.
-// Points past N (the end of the span) take the first point's coordinates, so that a span's last, partial
+// Points past N (the end of the span) take the coordinates of point I, so that a span's last, partial
 // eight keep the fast texel fetches of their neighbours (their results are not used).
 struct Bilinear8 {
     __m256i xa, xb, ya, yb, wu, wv;
@@ -622,7 +622,7 @@ __attribute__((target("avx2,avx512f,avx512bw"))) void BilinearWrapPow2x16(const 
     const __m512i one = _mm512_set1_epi32(1), m = _mm512_set1_epi32(255);
     const int* base = reinterpret_cast<const int*>(lv);
     for (uint32_t i = 0; i < n; i += 16) {
-        // Points past the span's end take its first point's coordinates (their results are not used).
+        // Points past the span's end take the coordinates of point I (their results are not used).
         const __mmask16 in = n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1);
         const __m512 sv = _mm512_mask_loadu_ps(_mm512_set1_ps(s[i]), in, s + i);
         const __m512 tv = _mm512_mask_loadu_ps(_mm512_set1_ps(tc[i]), in, tc + i);
