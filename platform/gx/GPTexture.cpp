@@ -530,35 +530,136 @@ __attribute__((target("avx2"), always_inline)) inline void BlendTexels8(const in
                          out, i);
 }
 
-// The bilinear, wrapping, power-of-two case of SampleSpan eight points at a time: the four-at-a-time
-// steps below lane by lane, the four texels of each point fetched by gathers and the second lerp's
-// 32-bit products made directly.
-template <unsigned Kind>
-__attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
-                                                         const float* s, const float* tc, uint32_t n,
-                                                         int32_t (*out)[kTexSpan]) {
+// Four channels of eight gathered texels (red in the low byte) into the output rows.
+__attribute__((target("avx2"))) inline void StoreTexels8(__m256i p, int32_t (*out)[kTexSpan], uint32_t i) {
+    const __m256i m = _mm256_set1_epi32(255);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[0] + i), _mm256_and_si256(p, m));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), _mm256_and_si256(_mm256_srli_epi32(p, 8), m));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i),
+                        _mm256_and_si256(_mm256_srli_epi32(p, 16), m));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[3] + i), _mm256_srli_epi32(p, 24));
+}
+
+// The texel columns XA/XB, row starts YA/YB and 8-bit fractions WU/WV of the bilinear, wrapping,
+// power-of-two case of SampleSpan for the eight points at I: the four-at-a-time steps below lane by lane.
+// Points past N (the end of the span) take the coordinates of point I, so that a span's last, partial
+// eight keep the fast texel fetches of their neighbours (their results are not used).
+struct Bilinear8 {
+    __m256i xa, xb, ya, yb, wu, wv;
+};
+__attribute__((target("avx2"), always_inline)) inline Bilinear8 BilinearWrapPow2Coords8(uint32_t w, uint32_t h,
+                                                                                       const float* s,
+                                                                                       const float* tc,
+                                                                                       uint32_t i, uint32_t n) {
     const __m256i mx = _mm256_set1_epi32(int32_t(w) - 1), my = _mm256_set1_epi32(int32_t(h) - 1);
     const __m128i shift = _mm_cvtsi32_si128(std::countr_zero(w));
     const __m256 fw = _mm256_set1_ps(float(w)), fh = _mm256_set1_ps(float(h)), half = _mm256_set1_ps(0.5f);
     const __m256 lo = _mm256_set1_ps(-1.0e7f), hi = _mm256_set1_ps(1.0e7f), k256f = _mm256_set1_ps(256.0f);
     const __m256i one = _mm256_set1_epi32(1);
+    __m256 sv = _mm256_loadu_ps(s + i), tv = _mm256_loadu_ps(tc + i);
+    if (n - i < 8) {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256 past = _mm256_castsi256_ps(_mm256_cmpgt_epi32(lane, _mm256_set1_epi32(int32_t(n - i) - 1)));
+        sv = _mm256_blendv_ps(sv, _mm256_broadcastss_ps(_mm256_castps256_ps128(sv)), past);
+        tv = _mm256_blendv_ps(tv, _mm256_broadcastss_ps(_mm256_castps256_ps128(tv)), past);
+    }
+    __m256 u = _mm256_sub_ps(_mm256_mul_ps(sv, fw), half);
+    __m256 v = _mm256_sub_ps(_mm256_mul_ps(tv, fh), half);
+    u = _mm256_min_ps(_mm256_max_ps(_mm256_and_ps(u, _mm256_cmp_ps(u, u, _CMP_ORD_Q)), lo), hi);
+    v = _mm256_min_ps(_mm256_max_ps(_mm256_and_ps(v, _mm256_cmp_ps(v, v, _CMP_ORD_Q)), lo), hi);
+    // Rounded down in floating point (exact for the tamed range), then converted.
+    const __m256 fu = _mm256_floor_ps(u), fv = _mm256_floor_ps(v);
+    const __m256i x0 = _mm256_cvttps_epi32(fu), y0 = _mm256_cvttps_epi32(fv);
+    Bilinear8 b;
+    b.wu = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, fu), k256f));
+    b.wv = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, fv), k256f));
+    b.xa = _mm256_and_si256(x0, mx), b.xb = _mm256_and_si256(_mm256_add_epi32(x0, one), mx);
+    b.ya = _mm256_sll_epi32(_mm256_and_si256(y0, my), shift);
+    b.yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), my), shift);
+    return b;
+}
+
+// The bilinear, wrapping, power-of-two case of SampleSpan eight points at a time: the four texels of
+// each point fetched by BlendTexels8 and the second lerp's 32-bit products made directly.
+template <unsigned Kind>
+__attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
+                                                         const float* s, const float* tc, uint32_t n,
+                                                         int32_t (*out)[kTexSpan]) {
     const int* base = reinterpret_cast<const int*>(lv);
     for (uint32_t i = 0; i < n; i += 8) {
-        __m256 u = _mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(s + i), fw), half);
-        __m256 v = _mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(tc + i), fh), half);
-        u = _mm256_min_ps(_mm256_max_ps(_mm256_and_ps(u, _mm256_cmp_ps(u, u, _CMP_ORD_Q)), lo), hi);
-        v = _mm256_min_ps(_mm256_max_ps(_mm256_and_ps(v, _mm256_cmp_ps(v, v, _CMP_ORD_Q)), lo), hi);
-        // Rounded down in floating point (exact for the tamed range), then converted.
-        const __m256 fu = _mm256_floor_ps(u), fv = _mm256_floor_ps(v);
-        const __m256i x0 = _mm256_cvttps_epi32(fu), y0 = _mm256_cvttps_epi32(fv);
-        const __m256i wu = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, fu), k256f));
-        const __m256i wv = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, fv), k256f));
-        __m256i xa = _mm256_and_si256(x0, mx), xb = _mm256_and_si256(_mm256_add_epi32(x0, one), mx);
-        __m256i ya = _mm256_sll_epi32(_mm256_and_si256(y0, my), shift);
-        __m256i yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), my), shift);
-        BlendTexels8<Kind>(base, w * h, xa, xb, ya, yb, wu, wv, out, i);
+        const Bilinear8 b = BilinearWrapPow2Coords8(w, h, s, tc, i, n);
+        if (_mm256_testz_si256(_mm256_or_si256(b.wu, b.wv), _mm256_set1_epi32(-1))) {
+            // Every point on a texel's centre (a texture drawn one texel to a pixel): the blend gives
+            // back the upper left texel, (256 * 256 * c + 32768) >> 16 = c for each channel.
+            StoreTexels8(_mm256_i32gather_epi32(base, _mm256_add_epi32(b.ya, b.xa), 4), out, i);
+            continue;
+        }
+        BlendTexels8<Kind>(base, w * h, b.xa, b.xb, b.ya, b.yb, b.wu, b.wv, out, i);
     }
 }
+
+// GCC 12 warns (falsely) that the AVX-512 intrinsics' own undefined start values may be used
+// uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// BilinearWrapPow2x8 sixteen points at a time on hosts with AVX-512: the coordinates, weights and texel
+// numbers of sixteen points at once (the masked moves give what the eight-wide and-with-compare gives),
+// the texels of sixteen points on texel centres read by one gather, and other points blended eight at a
+// time by BlendTexels8.
+template <unsigned Kind>
+__attribute__((target("avx2,avx512f,avx512bw"))) void BilinearWrapPow2x16(const gxtex::Rgba* lv, uint32_t w,
+                                                                          uint32_t h, const float* s,
+                                                                          const float* tc, uint32_t n,
+                                                                          int32_t (*out)[kTexSpan]) {
+    static_assert(kTexSpan % 16 == 0);
+    const __m512i mx = _mm512_set1_epi32(int32_t(w) - 1), my = _mm512_set1_epi32(int32_t(h) - 1);
+    const __m128i shift = _mm_cvtsi32_si128(std::countr_zero(w));
+    const __m512 fw = _mm512_set1_ps(float(w)), fh = _mm512_set1_ps(float(h)), half = _mm512_set1_ps(0.5f);
+    const __m512 lo = _mm512_set1_ps(-1.0e7f), hi = _mm512_set1_ps(1.0e7f), k256f = _mm512_set1_ps(256.0f);
+    const __m512i one = _mm512_set1_epi32(1), m = _mm512_set1_epi32(255);
+    const int* base = reinterpret_cast<const int*>(lv);
+    for (uint32_t i = 0; i < n; i += 16) {
+        // Points past the span's end take the coordinates of point I (their results are not used).
+        const __mmask16 in = n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1);
+        const __m512 sv = _mm512_mask_loadu_ps(_mm512_set1_ps(s[i]), in, s + i);
+        const __m512 tv = _mm512_mask_loadu_ps(_mm512_set1_ps(tc[i]), in, tc + i);
+        __m512 u = _mm512_sub_ps(_mm512_mul_ps(sv, fw), half), v = _mm512_sub_ps(_mm512_mul_ps(tv, fh), half);
+        u = _mm512_min_ps(_mm512_max_ps(_mm512_maskz_mov_ps(_mm512_cmp_ps_mask(u, u, _CMP_ORD_Q), u), lo), hi);
+        v = _mm512_min_ps(_mm512_max_ps(_mm512_maskz_mov_ps(_mm512_cmp_ps_mask(v, v, _CMP_ORD_Q), v), lo), hi);
+        const __m512 fu = _mm512_roundscale_ps(u, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512 fv = _mm512_roundscale_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512i x0 = _mm512_cvttps_epi32(fu), y0 = _mm512_cvttps_epi32(fv);
+        const __m512i wu = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_sub_ps(u, fu), k256f));
+        const __m512i wv = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_sub_ps(v, fv), k256f));
+        const __m512i xa = _mm512_and_si512(x0, mx), ya = _mm512_sll_epi32(_mm512_and_si512(y0, my), shift);
+        const __mmask16 centre = _mm512_testn_epi32_mask(_mm512_or_si512(wu, wv), _mm512_or_si512(wu, wv));
+        if (centre == 0xFFFF) {
+            // As in BilinearWrapPow2x8: the blend gives back the upper left texel.
+            const __m512i p = _mm512_i32gather_epi32(_mm512_add_epi32(ya, xa), base, 4);
+            _mm512_storeu_si512(out[0] + i, _mm512_and_si512(p, m));
+            _mm512_storeu_si512(out[1] + i, _mm512_and_si512(_mm512_srli_epi32(p, 8), m));
+            _mm512_storeu_si512(out[2] + i, _mm512_and_si512(_mm512_srli_epi32(p, 16), m));
+            _mm512_storeu_si512(out[3] + i, _mm512_srli_epi32(p, 24));
+            continue;
+        }
+        const __m512i xb = _mm512_and_si512(_mm512_add_epi32(x0, one), mx);
+        const __m512i yb = _mm512_sll_epi32(_mm512_and_si512(_mm512_add_epi32(y0, one), my), shift);
+        BlendTexels8<Kind>(base, w * h, _mm512_castsi512_si256(xa), _mm512_castsi512_si256(xb),
+                           _mm512_castsi512_si256(ya), _mm512_castsi512_si256(yb), _mm512_castsi512_si256(wu),
+                           _mm512_castsi512_si256(wv), out, i);
+        if (n - i > 8)
+            BlendTexels8<Kind>(base, w * h, _mm512_extracti64x4_epi64(xa, 1), _mm512_extracti64x4_epi64(xb, 1),
+                               _mm512_extracti64x4_epi64(ya, 1), _mm512_extracti64x4_epi64(yb, 1),
+                               _mm512_extracti64x4_epi64(wu, 1), _mm512_extracti64x4_epi64(wv, 1), out, i + 8);
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // One axis's texel numbers wrapped as Wrap does, eight at a time: clamping and the power-of-two repeat and
 // mirror in vector form; the other sizes' repeat and mirror lane by lane through Wrap itself.
@@ -595,16 +696,6 @@ __attribute__((target("avx2"))) inline __m256 Tame8(__m256 v) {
 }
 __attribute__((target("avx2"))) inline __m256i FloorI8(__m256 v) {
     return _mm256_cvttps_epi32(_mm256_floor_ps(v));
-}
-
-// Four channels of eight gathered texels (red in the low byte) into the output rows.
-__attribute__((target("avx2"))) inline void StoreTexels8(__m256i p, int32_t (*out)[kTexSpan], uint32_t i) {
-    const __m256i m = _mm256_set1_epi32(255);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[0] + i), _mm256_and_si256(p, m));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), _mm256_and_si256(_mm256_srli_epi32(p, 8), m));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i),
-                        _mm256_and_si256(_mm256_srli_epi32(p, 16), m));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[3] + i), _mm256_srli_epi32(p, 24));
 }
 
 // Nearest sampling with any size and wrap modes, eight points at a time: Nearest's steps lane by lane.
@@ -726,6 +817,17 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
     }
 #if defined(__SSE2__)
     if (pow2 && t.wrapS == 1 && t.wrapT == 1) {
+        if (gAvx512) {
+            if (t.grey) {
+                BilinearWrapPow2x16<kGrey>(lv, w, h, s, tc, n, out);
+            } else if (t.alpha >= 0) {
+                BilinearWrapPow2x16<kOpaque>(lv, w, h, s, tc, n, out);
+                FillAlpha(t, n, out);
+            } else {
+                BilinearWrapPow2x16<kRgba>(lv, w, h, s, tc, n, out);
+            }
+            return;
+        }
         if (gAvx2) {
             if (t.grey) {
                 BilinearWrapPow2x8<kGrey>(lv, w, h, s, tc, n, out);
