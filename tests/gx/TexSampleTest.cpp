@@ -5,6 +5,7 @@
 // eight points, and past the texture's edges.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -49,10 +50,20 @@ TEST(TexSample, SpansMatchPointSamplingForEveryWrapSizeAndKind) {
                         // along s and a quarter along t, either way.
                         alignas(32) float s[gp::kTexSpan], tc[gp::kTexSpan];
                         alignas(32) int32_t out[4][gp::kTexSpan];
-                        const float s0 = uni(-2, 3), t0 = uni(-2, 3);
-                        const float ds = uni(-2, 2) / float(k.w) * (span % 3 == 0 ? 0.1f : 1.0f);
-                        const float dt = uni(-0.25f, 0.25f) / float(k.h);
-                        const uint32_t n = 8 * (1 + uint32_t(span) % 8);
+                        float s0 = uni(-2, 3), t0 = uni(-2, 3);
+                        float ds = uni(-2, 2) / float(k.w) * (span % 3 == 0 ? 0.1f : 1.0f);
+                        float dt = uni(-0.25f, 0.25f) / float(k.h);
+                        // Every fourth span runs along a row of texel centres, a texel a point either way
+                        // (points whose filter weights are all zero); every other span's length leaves a
+                        // partial group of eight at its end.
+                        if (span % 4 == 1) {
+                            s0 = (std::floor(s0 * float(k.w)) + 0.5f) / float(k.w);
+                            t0 = (std::floor(t0 * float(k.h)) + 0.5f) / float(k.h);
+                            ds = (span % 8 == 1 ? 1.0f : -1.0f) / float(k.w);
+                            dt = 0.0f;
+                        }
+                        const uint32_t n = span % 2 == 0 ? 8 * (1 + uint32_t(span) % 8)
+                                                         : 1 + uint32_t(span / 2) % gp::kTexSpan;
                         for (uint32_t i = 0; i < gp::kTexSpan; ++i) s[i] = s0 + ds * float(i), tc[i] = t0 + dt * float(i);
                         gp::SampleSpan(t, s, tc, n, out);
                         for (uint32_t i = 0; i < n; ++i) {
