@@ -590,15 +590,26 @@ const char* UIMenuToggle::ValueText(const char* labelKey, int32_t value, int32_t
     // changed detail leaves them at.
     static const Named kNamed[] = {
         {"UI_SwingStyle",
-         {"UI_SitDownSwing", "UI_StandUpSwing_RH", "UI_StandUpSwing_LH", "UI_NunChuckSwing", nullptr}, 4},
+         {"UI_SitDownSwing", "UI_StandUpSwing_RH", "UI_StandUpSwing_LH", "UI_NunChuckSwing", nullptr},
+         4},
         {"UI_SwingDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_NunChuckSwing", nullptr}, 4},
         {"UI_GlobDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert", "UI_DiffCustom"}, 5},
         {"UI_EnviroDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert", "UI_DiffCustom"}, 5},
         {"UI_AIDiffMstr", {"UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert", "UI_DiffCustom"}, 5},
+        // The golfer editor's basics: gender 0 male, 1 female; handedness 0 right, 1 left; the difficulty
+        // row's 0 leaves the settings as they are, 1 to 4 apply the master levels.
+        {"UI_Gndr", {"UI_Male", "UI_Female", nullptr, nullptr, nullptr}, 2},
+        {"UI_Hnd", {"UI_StandUpSwing_RH", "UI_StandUpSwing_LH", nullptr, nullptr, nullptr}, 2},
+        {"UI_Difficulty", {"UI_DiffAsIs", "UI_Easy", "UI_Standard", "UI_Adv", "UI_DiffExpert"}, 5},
     };
     if (labelKey != nullptr && value >= 0) {
+        // The golfer editor labels its rows with the key's text in the current language, the other menus
+        // with the key itself.
         for (const Named& n : kNamed)
-            if (std::strcmp(n.labelKey, labelKey) == 0 && value < n.count) return Locale_GetString(n.values[value]);
+            if ((std::strcmp(n.labelKey, labelKey) == 0 ||
+                 std::strcmp(Locale_GetString(n.labelKey), labelKey) == 0) &&
+                value < n.count)
+                return Locale_GetString(n.values[value]);
         // A count of golfers is shown from 1.
         if (std::strcmp(labelKey, "UI_NmGlf") == 0) {
             std::snprintf(buffer, size, "%d", static_cast<int>(value + 1));

@@ -447,6 +447,9 @@ void UIVirtualKeyboard::AddUtf8Character(const char* utf8) {
         PlaceCaret();
     } else {
         Gaud_PlayUISound(kSoundRefused);
+        // The refusal is shown as well as heard: a player typing on without sound would otherwise not know
+        // that the text is full.
+        CallOnKeyboard("RefuseKey");
     }
 }
 

@@ -45,14 +45,17 @@ private:
             }
         return false;
     }
-    // Marks the words of a record that linking rewrites; false when one was reached before.
-    bool Claim(uint32_t offset, uint64_t bytes) {
+    // Marks the words of a record as its own; false when one was reached before. `rewritten` says whether
+    // linking writes them (a record's words, an instruction's operands) or only reads them (the opcode
+    // word of an instruction up to its operands).
+    bool Claim(uint32_t offset, uint64_t bytes, bool rewritten = true) {
         for (uint64_t w = offset / 4; w < (offset + bytes + 3) / 4; ++w) {
             if (claimed_[w] != 0) return false;
-            claimed_[w] = 1;
+            claimed_[w] = rewritten ? kRewritten : kReadOnly;
         }
         return true;
     }
+    static constexpr uint8_t kRewritten = 1, kReadOnly = 2;
     bool CheckConstants();
     bool CheckConstItem(uint32_t index);
     bool CheckCharacter(uint32_t index, uint32_t offset);
@@ -67,6 +70,10 @@ private:
     uint32_t consSize_;
     std::vector<uint8_t> claimed_;
     std::vector<std::pair<uint32_t, uint32_t>> strings_;  // first byte, terminator
+    // Every opcode byte a stream walk reads, the terminators among them. Linking walks the streams one
+    // after another, rebasing operands as it goes, so an opcode under a word another stream's operands or
+    // a record rewrites would read differently then than it did here.
+    std::vector<uint32_t> opcodes_;
     uint32_t table_ = 0;      // offset of the constant item table in the constant file
     uint32_t itemCount_ = 0;  // the items that fit between the table's start and the file's end
     uint32_t counter_ = 0;  // running number of the Push and ConstantPool entries
@@ -154,6 +161,8 @@ bool Checker::Run() {
     for (const auto& [first, terminator] : strings_)
         for (uint32_t w = first / 4; w <= terminator / 4; ++w)
             if (claimed_[w] != 0) return Fail("string at %u lies over a record that linking rewrites", first);
+    for (const uint32_t op : opcodes_)
+        if (claimed_[op / 4] == kRewritten) return Fail("opcode at %u lies under a word that linking rewrites", op);
     return true;
 }
 
@@ -290,6 +299,7 @@ bool Checker::CheckStream(const char* what, uint32_t start) {
         const uint8_t op = data_[pos];
         const uint32_t scope = open.back().id;
         starts.emplace_back(pos, scope);
+        opcodes_.push_back(pos);
         if (op == 0) {
             if (open.size() > 1)
                 return Fail("%s: action stream at %u ends inside a function body", what, start);
@@ -367,7 +377,7 @@ bool Checker::CheckStream(const char* what, uint32_t start) {
                 }
                 default: break;
             }
-            if (!Claim(pos & ~3u, uint64_t{next} - (pos & ~3u)))
+            if (!Claim(pos & ~3u, operands - (pos & ~3u), false) || !Claim(operands, uint64_t{next} - operands))
                 return Fail("%s: instruction at %u is shared with another record", what, pos);
         }
         pos = next;

@@ -1,7 +1,7 @@
 # The front-end path both front-end journeys take (sourced by them; not a journey itself): from a save folder
 # with settings (so the title leads to the main menu) through the main menu's screens, each left again with
 # back (the remote's minus, which the window's Backspace gives): play now's options, game modes and the
-# golfer-count picker, the tour's profile chooser, a new golfer's name keyboard, the options. Each stop is a
+# golfer-count picker, the tour's profile chooser, a new golfer's name keyboard (typed full), the options. Each stop is a
 # field shortly after the screen opened. It ends at the options' menu.
 
 tour_setup() {
@@ -39,6 +39,10 @@ at 100; press down; at 20; press down; at 20; press a  # my golfer
 at 120; stop my-golfer-menu
 at 10; press a           # a new golfer: the name keyboard
 at 150; stop name-keyboard
+# A name has room for eight characters: the ninth is refused, and the prompt says so.
+at 10; press down; at 20; press right   # "q"
+for _k in 1 2 3 4 5 6 7 8 9; do at 20; press a; done
+at 20; stop name-keyboard-full
 at 10; press minus
 at 120; stop after-name-keyboard
 at 10; press minus

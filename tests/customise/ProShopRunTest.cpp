@@ -173,10 +173,13 @@ protected:
     static int32_t Current() { return static_cast<int32_t>(gUIFaceMold.GetCurrentProShopAsset()); }
     bool Owns(int32_t asset) const { return FE_CrAP_TestItemBit(info->ownedBits, asset); }
     bool InWardrobe(int32_t asset) const { return FE_CrAP_TestItemBit(info->wardrobeBits, asset); }
+    // The image as the save writes it. Its pointer words hold the save buffer's address, which the game
+    // keeps in one place: so does this buffer, or two runs would differ by where the heap put it.
     std::vector<uint8_t> SavedImage() const {
-        std::vector<uint8_t> image(kMCUserSize, 0);
-        MC_WriteUserBlocks(*profile, image.data());
-        return image;
+        static std::vector<uint8_t> buffer(kMCUserSize);
+        std::fill(buffer.begin(), buffer.end(), uint8_t{0});
+        MC_WriteUserBlocks(*profile, buffer.data());
+        return buffer;
     }
     static std::vector<std::string> Sounds(const GaudLog& log) {
         std::vector<std::string> out;

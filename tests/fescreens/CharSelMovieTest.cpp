@@ -84,7 +84,8 @@ TEST_F(CharSelMovie, OpeningLoadsTheMovieAndItLaysOutTheShownPanels) {
     ZifCallFunction("UpdateMenuItems", nullptr, "iCharSel", 0);
     EXPECT_EQ(Number("iCharSel.p2._visible"), 1);
     EXPECT_EQ(Number("iCharSel.p3._visible"), 0);
-    EXPECT_NEAR(Number("iCharSel.p1._x"), 512.0f / 3, 0.01f);
+    // Each panel (124 wide) in the middle of its pointer column, a third of the stage.
+    EXPECT_NEAR(Number("iCharSel.p1._x"), 512.0f / 3 + (512.0f / 3 - 124.0f) / 2, 0.01f);
     // Every panel's cursor is on golfer 0, which is locked.
     EXPECT_EQ(Number("iCharSel.p0.lock._visible"), 1);
     s().mIterators[1].ActivateItem(1, 1);

@@ -763,6 +763,30 @@ TEST_F(KeyboardMovie, EveryOpeningShowsItsOpeningTextAndTypes) {
     EXPECT_EQ(Text(), "q");
 }
 
+// A character that does not fit is refused where the player looks: the prompt says there is no room (the
+// host's typing as well as the grid's keys) until the text changes again.
+TEST_F(KeyboardMovie, AFullTextSaysSoInThePromptUntilItChanges) {
+    gUIVirtualKeyboard.ShowVirtualKeyboard("", 29, 3, "off", UIVirtualKeyboard::kQuickMessageKeysHidden, 0);
+    Frames(30);
+    ASSERT_NE(gUIVirtualKeyboard.mState & ZifScreenSubscriber::kOpen, 0u);
+    const std::string prompt = TextOf("ikbrd.prompt");
+    ASSERT_EQ(prompt, Locale_GetString("UI_KeyboardPrompt"));
+    for (char c : std::string("abc")) gUIVirtualKeyboard.AddKey(c);
+    EXPECT_EQ(TextOf("ikbrd.tbv"), "abc");
+    EXPECT_EQ(TextOf("ikbrd.prompt"), prompt) << "three characters fit";
+    gUIVirtualKeyboard.AddKey('d');
+    EXPECT_EQ(TextOf("ikbrd.tbv"), "abc");
+    EXPECT_EQ(TextOf("ikbrd.prompt"), Locale_GetString("UI_KeyboardFull"));
+    EXPECT_NE(TextOf("ikbrd.prompt"), prompt);
+    gUIVirtualKeyboard.AddKey(8);
+    EXPECT_EQ(TextOf("ikbrd.prompt"), prompt) << "room again";
+    gUIVirtualKeyboard.AddKey('x');
+    gUIVirtualKeyboard.HandleInput(2);
+    gUIVirtualKeyboard.HandleInput(UIVirtualKeyboard::kButtonChoose);
+    EXPECT_EQ(TextOf("ikbrd.tbv"), "abx");
+    EXPECT_EQ(TextOf("ikbrd.prompt"), Locale_GetString("UI_KeyboardFull")) << "a key of the grid likewise";
+}
+
 TEST_F(KeyboardMovie, TheNormalLayoutHidesTheSixthRow) {
     gUIVirtualKeyboard.ShowVirtualKeyboard(nullptr, -1, -1, "on", UIVirtualKeyboard::kQuickMessageKeysHidden, 0);
     Frames(30);

@@ -14,6 +14,7 @@
 #include "core/Input.h"
 #include "tests/support/DiagCapture.h"
 #include "tests/support/ToolRun.h"
+#include "tests/ui/StringTables.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
 #include "ui/UIKeyboardBG.h"
@@ -220,6 +221,8 @@ TEST_F(MenuRootMovie, TheToggleMenuShowsOptionRowsAndRedrawsAChangedValue) {
         EXPECT_EQ(Number((clip + ".dim._visible").c_str()), r.dim) << r.k;
         EXPECT_EQ(Number((clip + ".lit").c_str()), r.lit) << r.k;
     }
+    EXPECT_EQ(Number("iTglMenu.menu.m4._visible"), 0) << "a row the four options leave empty is not drawn";
+    EXPECT_EQ(Number("iTglMenu.menu.m3._visible"), 1);
     gUIMenuToggle.HandleInput(2);
     Frames(1);
     EXPECT_EQ(Text("iTglMenu.menu.m0.v"), "Level 2");
@@ -253,6 +256,10 @@ TEST(ToggleValueText, NamesTheValuesTheStringTableNames) {
         {"UI_GlobDiffMstr", 3, 5, "UI_DiffExpert"},
         {"UI_AIDiffMstr", 4, 5, "UI_DiffCustom"},
         {"UI_EnviroDiffMstr", 5, 5, "5"},
+        {"UI_Gndr", 1, 2, "UI_Female"},
+        {"UI_Hnd", 0, 2, "UI_StandUpSwing_RH"},
+        {"UI_Difficulty", 0, 5, "UI_DiffAsIs"},
+        {"UI_Difficulty", 4, 5, "UI_DiffExpert"},
         {"UI_NmGlf", 0, 4, "1"},
         {"UI_SpeedGolf", 0, 2, "UI_No"},
         {"UI_Vbratn", 1, 2, "UI_Yes"},
@@ -276,6 +283,25 @@ TEST(ToggleValueText, NamesTheValuesTheStringTableNames) {
         EXPECT_STREQ(UIMenuToggle::ValueText(c.labelKey, c.value, c.count, buffer, sizeof buffer), c.text)
             << (c.labelKey ? c.labelKey : "(none)") << " " << c.value;
     }
+}
+
+// The golfer editor labels its rows with the label's text in the current language: its values are named
+// all the same.
+TEST(ToggleValueText, NamesTheValuesOfARowLabelledWithItsText) {
+    const int32_t saved = currentLanguage;
+    Locale_Reset();
+    uitest::KeepSampleStrings();
+    uitest::UseLanguage(1);
+    char buffer[64];
+    EXPECT_STREQ(UIMenuToggle::ValueText(Locale_GetString("UI_Gndr"), 1, 2, buffer, sizeof buffer),
+                 Locale_GetString("UI_Female"));
+    EXPECT_STREQ(UIMenuToggle::ValueText(Locale_GetString("UI_Hnd"), 1, 2, buffer, sizeof buffer),
+                 Locale_GetString("UI_StandUpSwing_LH"));
+    EXPECT_STREQ(UIMenuToggle::ValueText("UI_Gndr", 0, 2, buffer, sizeof buffer),
+                 Locale_GetString("UI_Male"));
+    EXPECT_STRNE(Locale_GetString("UI_Male"), "UI_Male") << "the French table names it";
+    Locale_Reset();
+    currentLanguage = saved;
 }
 
 // A toggle menu of ten visible rows (the options screens' and the play-now settings') has a row clip for
@@ -315,9 +341,55 @@ TEST_F(MenuRootMovie, TheToggleMenuHasARowClipForEverySlotOfATenRowMenu) {
     }
 }
 
+// A menu shown after another has the movie's own layout: the rows the last menu scrolled, faded and grew
+// are laid out again before the menu reads its top and row spacing from them, so the spacing does not grow
+// from one menu to the next and the rows a short menu never writes stay hidden.
+TEST_F(MenuRootMovie, AMenuShownAfterAnotherStartsFromTheMoviesOwnLayout) {
+    static const char* const kNames[14] = {"UI_A", "UI_B", "UI_C", "UI_D", "UI_E", "UI_F", "UI_G",
+                                           "UI_H", "UI_I", "UI_J", "UI_K", "UI_L", "UI_M", "UI_N"};
+    UIOptionRow rows[14];
+    for (int i = 0; i < 14; ++i) rows[i] = UIOptionRow{i, kNames[i], 2, 0, 0, {}, {}, {}, {}};
+    auto y = [](int k) {
+        float v = -1000.0f;
+        ZifGetInternalVariable(("iTglMenu.menu.m" + std::to_string(k) + "._y").c_str(), &v);
+        return v;
+    };
+    // Ten rows, scrolled down to the last option: the rows move, the one leaving fades, the active grows.
+    Answer first;
+    gUIMenuToggle.mTitle = "Options";
+    gUIMenuToggle.mVisibleRows = 10;
+    gUIMenuToggle.ShowMenu(&first, rows, 14, 0, kMenuAllocCopy);
+    Frames(12);
+    ASSERT_NE(gUIMenuToggle.mState & ZifScreenSubscriber::kOpen, 0u);
+    EXPECT_FLOAT_EQ(gUIMenuToggle.mCursor.mSpacing, 30.0f);
+    for (int i = 0; i < 13; ++i) gUIMenuToggle.HandleInput(4);
+    Frames(60);
+    ASSERT_NE(y(0), 0.0f) << "the scroll moved the first clip";
+    gUIMenuToggle.HandleInput(256);
+    Frames(12);
+    ASSERT_EQ(first.closes, 1);
+
+    // Seven rows next: the same top and spacing as the first time, at full size, and no row below the
+    // seventh showing.
+    Answer second;
+    gUIMenuToggle.mVisibleRows = 7;
+    gUIMenuToggle.ShowMenu(&second, rows, 14, 0, kMenuAllocCopy);
+    Frames(12);
+    ASSERT_NE(gUIMenuToggle.mState & ZifScreenSubscriber::kOpen, 0u);
+    EXPECT_FLOAT_EQ(gUIMenuToggle.mCursor.mTop, 0.0f);
+    EXPECT_FLOAT_EQ(gUIMenuToggle.mCursor.mSpacing, 30.0f);
+    EXPECT_EQ(Text("iTglMenu.menu.m0.t"), "UI_A");
+    EXPECT_EQ(Number("iTglMenu.menu.m6._visible"), 1);
+    for (int k = 1; k < 7; ++k) EXPECT_NEAR(y(k) - y(k - 1), 30.0f, 3.5f) << "a row and its grown neighbour";
+    for (int k = 7; k <= 10; ++k) EXPECT_FLOAT_EQ(Alpha(k, "iTglMenu.menu.m"), 0.0f) << k;
+    gUIMenuToggle.HandleInput(256);
+    Frames(12);
+    EXPECT_EQ(second.closes, 1);
+}
+
 // The circular menu's own movie, loaded into the root's clip "iCMenu" as the front end loads it: each level
-// shows over a dimmed level below, items are drawn into the level shown, the more-information panel and
-// the pictures follow the active item.
+// shows in place of the level below (which hides, so the rows of two levels are never drawn together),
+// items are drawn into the level shown, the more-information panel and the pictures follow the active item.
 // One screen at a time: an opaque backdrop covers the whole stage under every screen (the display keeps the
 // last picture where nothing is drawn); every screen's own movie lies inside its screen clip, so closing or
 // ghosting the screen hides it; and the circular menu is reachable as its screen, so a screen opened over it
@@ -347,6 +419,17 @@ TEST_F(MenuRootMovie, ScreensAreDrawnOneAtATimeOverAnOpaqueBackdrop) {
     EXPECT_EQ(Number("iCMenu._visible"), 0) << "ghosted under the screen over it";
     gUIMenuCirc.UnGhostScreen();
     EXPECT_EQ(Number("iCMenu._visible"), 1);
+}
+
+// The golfer editor writes the visibility of its turn and zoom controls also before its own movie is loaded
+// into its clip (as the front end starts and as the editor opens): the root's clip has places of those
+// names until the movie replaces them, so no write goes astray.
+TEST_F(MenuRootMovie, TheEditorsControlsCanBeWrittenBeforeItsMovieArrives) {
+    DiagCapture diag;
+    ZifSetInternalVariable("/fmac/fmac/zoomRotate/zoomShell/_visible", int32_t{0});
+    ZifSetInternalVariable("/fmac/fmac/zoomRotate/_visible", int32_t{0});
+    EXPECT_FALSE(diag.contains("names no clip")) << (diag.lines().empty() ? "" : diag.lines().front());
+    EXPECT_EQ(Number("/fmac/fmac/zoomRotate/_visible"), 0);
 }
 
 TEST_F(MenuRootMovie, TheCircularMenuMovieShowsItsLevelsInTheRootsClip) {
@@ -392,7 +475,7 @@ TEST_F(MenuRootMovie, TheCircularMenuMovieShowsItsLevelsInTheRootsClip) {
     Frames(12);
     ASSERT_EQ(gUIMenuCirc.mLevel, 2);
     EXPECT_EQ(Number("iCMenu.level2._visible"), 1);
-    EXPECT_FLOAT_EQ(Alpha(1, "iCMenu.level"), 40.0f);
+    EXPECT_EQ(Number("iCMenu.level1._visible"), 0) << "the level below is not drawn under the new one";
     EXPECT_EQ(Text("iCMenu.level2.menu.m1.t"), "Item 1");
     traces.clear();
     gUIMenuCirc.HandleInput(16);
@@ -401,7 +484,7 @@ TEST_F(MenuRootMovie, TheCircularMenuMovieShowsItsLevelsInTheRootsClip) {
     Frames(12);
     EXPECT_EQ(gUIMenuCirc.mLevel, 1);
     EXPECT_EQ(Number("iCMenu.level2._visible"), 0);
-    EXPECT_FLOAT_EQ(Alpha(1, "iCMenu.level"), 100.0f);
+    EXPECT_EQ(Number("iCMenu.level1._visible"), 1) << "the level below is back";
     zifCommand("mcnu_Hide", "");
     Frames(12);
     EXPECT_EQ(gUIMenuCirc.mLevel, 0);

@@ -175,6 +175,25 @@ TEST(ZifMovieCheck, AStringOverARewrittenRecordIsRefused) {
     EXPECT_TRUE(diag.contains("lies over a record"));
 }
 
+TEST(ZifMovieCheck, AStreamWhoseOpcodesLinkingRewritesIsRefused) {
+    // The second stream starts on the first one's entry-array word. Its high byte is 0, so the check
+    // walks an empty stream; linking rebases that word before it walks the second stream, which then
+    // reads the rebased address as opcodes.
+    Movie m = WithStream({Push({Int(1)}), Op(0x17)});
+    m.root[0].push_back(Action({Op(0x17)}));
+    MovieBytes b = WriteMovie(m);
+    ASSERT_TRUE(Check(b));
+    const uint32_t s = FirstStream(b);
+    const uint32_t frames = LoadBig<uint32_t>(b.data.data() + b.root + 12);
+    const uint32_t items = LoadBig<uint32_t>(b.data.data() + frames + 4);
+    const uint32_t second = LoadBig<uint32_t>(b.data.data() + items + 4);
+    ASSERT_EQ(b.data[s + 8], 0u);
+    Poke(b, second + 4, s + 8);
+    DiagCapture diag;
+    EXPECT_FALSE(Check(b));
+    EXPECT_TRUE(diag.contains("opcode at")) << (diag.lines().empty() ? "" : diag.lines().back());
+}
+
 TEST(ZifMovieCheck, CharacterIndicesImportsAndExportsAreChecked) {
     struct Case {
         const char* what;

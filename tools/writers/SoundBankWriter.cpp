@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include "platform/base/Endian.h"
@@ -65,7 +67,9 @@ void SoundTagData(std::vector<uint8_t>& out, uint8_t tag, const uint8_t* data, s
     out.insert(out.end(), data, data + length);
 }
 
-SoundAdpcm SoundAdpcmEncode(const std::vector<int16_t>& pcm, int32_t loopStart) {
+namespace {
+
+SoundAdpcm EncodeAdpcm(const std::vector<int16_t>& pcm, int32_t loopStart) {
     SoundAdpcm a;
     std::memcpy(a.coef, kSoundAdpcmCoefs, sizeof a.coef);
     const size_t frames = (pcm.size() + 13) / 14;
@@ -140,6 +144,29 @@ SoundAdpcm SoundAdpcmEncode(const std::vector<int16_t>& pcm, int32_t loopStart) 
         a.loopYn1 = loopStart >= 1 ? decoded[static_cast<size_t>(loopStart) - 1] : 0;
         a.loopYn2 = loopStart >= 2 ? decoded[static_cast<size_t>(loopStart) - 2] : 0;
     }
+    return a;
+}
+
+}  // namespace
+
+// Like the sound streams' encoder, this one searches every coefficient pair and scale of each frame; a
+// process that builds the sample disc more than once gets each sound's encoding back from here, keyed by
+// its samples and loop start, up to a bound on the samples held.
+SoundAdpcm SoundAdpcmEncode(const std::vector<int16_t>& pcm, int32_t loopStart) {
+    using Key = std::pair<std::vector<int16_t>, int32_t>;
+    static std::mutex lock;
+    static std::map<Key, SoundAdpcm> kept;
+    static size_t keptSamples = 0;
+    constexpr size_t kMaxKeptSamples = size_t{32} << 20;
+    Key key(pcm, loopStart);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (auto it = kept.find(key); it != kept.end()) return it->second;
+    }
+    SoundAdpcm a = EncodeAdpcm(pcm, loopStart);
+    std::lock_guard<std::mutex> hold(lock);
+    if (keptSamples + pcm.size() <= kMaxKeptSamples && kept.emplace(std::move(key), a).second)
+        keptSamples += pcm.size();
     return a;
 }
 

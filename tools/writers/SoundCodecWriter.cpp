@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -38,9 +41,7 @@ double XaTry(const int16_t* pcm, int filter, int shift, float p1, float p2, uint
     return err;
 }
 
-}  // namespace
-
-std::vector<uint8_t> XaEncode(const std::vector<int16_t>& pcm, const std::vector<int>& rawBlocks) {
+std::vector<uint8_t> XaEncodeBlocks(const std::vector<int16_t>& pcm, const std::vector<int>& rawBlocks) {
     std::vector<uint8_t> out;
     const size_t blocks = (pcm.size() + 27) / 28;
     float p1 = 0.0f, p2 = 0.0f;
@@ -77,6 +78,29 @@ std::vector<uint8_t> XaEncode(const std::vector<int16_t>& pcm, const std::vector
         p1 = bestOut[27];
         p2 = bestOut[26];
     }
+    return out;
+}
+
+}  // namespace
+
+// The search over every filter and shift is slow, and a process that builds the sample disc more than
+// once (the tests do, dozens of times) encodes the same sounds each time: each sound's bytes are kept,
+// keyed by its samples and raw blocks, up to a bound on the samples held.
+std::vector<uint8_t> XaEncode(const std::vector<int16_t>& pcm, const std::vector<int>& rawBlocks) {
+    using Key = std::pair<std::vector<int16_t>, std::vector<int>>;
+    static std::mutex lock;
+    static std::map<Key, std::vector<uint8_t>> kept;
+    static size_t keptSamples = 0;
+    constexpr size_t kMaxKeptSamples = size_t{32} << 20;
+    Key key(pcm, rawBlocks);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (auto it = kept.find(key); it != kept.end()) return it->second;
+    }
+    std::vector<uint8_t> out = XaEncodeBlocks(pcm, rawBlocks);
+    std::lock_guard<std::mutex> hold(lock);
+    if (keptSamples + pcm.size() <= kMaxKeptSamples && kept.emplace(std::move(key), out).second)
+        keptSamples += pcm.size();
     return out;
 }
 
