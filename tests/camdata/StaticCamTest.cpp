@@ -205,6 +205,9 @@ TEST_F(StaticCamTest, AHoleManifestsFlybyRouteVisitsItsPointsInOrderAndEnds) {
     EXPECT_EQ(l[3].m_pPrev, &l[2]);
     // About the straight length of its three legs.
     EXPECT_NEAR(S().m_FlybyRouteLength[0], 300.0f, 5.0f);
+    // The route ends without an explicit end, which would hide the golfer (and hold his animation) for the
+    // whole fly-by and so lengthen the hole's start.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(S().m_FlybyScripts[i].m_Flags61, 1) << "point " << i;
 }
 
 TEST_F(StaticCamTest, OverrideTextAppliesTheFirstLineOfTheHoleAndCamera) {

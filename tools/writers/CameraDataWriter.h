@@ -127,7 +127,8 @@ struct FlybyActor {
     float fov = 45.0f;  // degrees
     float duration = 2.0f;
     // The point's own number and the number of the point after it: the fly-by camera links a point to the
-    // first point whose own number is its next number; -99 ends the route there.
+    // first point whose own number is its next number; a number no point has ends the route there (-99
+    // marks an explicit end, whose points do not show the golfer).
     int8_t number = -1, next = -1;
     float angles[3] = {0, 0, 0};  // degrees
     float param = 0.5f;

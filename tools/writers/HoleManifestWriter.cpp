@@ -571,7 +571,8 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
     }
     if (!sawGrid) return Fail(n, "no grid line", error);
     if (!flyby.empty()) {
-        // The fly-by route's points in order, each numbered and naming the next (the last ends the route),
+        // The fly-by route's points in order, each numbered and naming the next (the last names no point,
+        // which ends the route; -99, an explicit end, would also hide the golfer from the route's cameras),
         // and the route's timing curve.
         camwriter::Curve curve;
         float total = 0;
@@ -579,7 +580,7 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
             camwriter::FlybyActor& a = flyby[i];
             a.key = actorKey++;
             a.number = int8_t(i);
-            a.next = int8_t(i + 1 == flyby.size() ? -99 : int(i) + 1);
+            a.next = int8_t(i + 1 == flyby.size() ? -1 : int(i) + 1);
             gcb::ClientChunk c;
             c.id = FourCC("Cact");
             c.subId = a.key;
