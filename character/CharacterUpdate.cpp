@@ -142,6 +142,11 @@ void Character_UpdateAnimation(TCharacter* c, float t, int32_t force) {
     c->nearestCameraDistance = kCharacterFar;
     bool setUp = false;
     if (c->flags & kCharacterSetupForShot) {
+        // The set-up stands the golfer the belly measure beside the ball; a golfer set up on its first
+        // update (the tutorial's, dropped at the ball as the hole loads) would otherwise stand on the
+        // ball, since step 22 has not yet taken the measure from the profile.
+        if (human && s && (c->model == 23 || c->model == 24))
+            s->chainSettings[2] = static_cast<float>(BellyByte(c->playerNumber)) / 200.0f;
         Character_SetupForShot(c);
         setUp = true;
     }

@@ -1,14 +1,18 @@
 // Static cameras and fly-by points from their actors, the override text, the curves, the static-camera
 // chooser and the fly-by walk.
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "camera/CameraScript.h"
+#include "camera/GolfCamera.h"
 #include "core/Resources.h"
 #include "core/UKernel.h"
 #include "core/UNetwork.h"
 #include "tests/camdata/CamDataFixture.h"
 #include "tests/support/DiagCapture.h"
+#include "tools/writers/GcbWriter.h"
+#include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/TerrainWriter.h"
 
 namespace {
@@ -150,7 +154,7 @@ TEST_F(StaticCamTest, BadActorsAreRefused) {
 TEST_F(StaticCamTest, FlybyPointsKeepRouteNumbersAndAngles) {
     FlybyActor a;
     a.route = 9;
-    a.prev = 2;
+    a.number = 2;
     a.next = 4;
     a.param = 1.7f;
     a.angles[0] = 180.0f;
@@ -175,6 +179,35 @@ TEST_F(StaticCamTest, FlybyPointsKeepRouteNumbersAndAngles) {
     EXPECT_EQ(s.m_LookTracking, 24);
     EXPECT_FLOAT_EQ(s.m_LookAt[0], 3.14159265f);
     EXPECT_FLOAT_EQ(s.m_FovStart, 3.14159265f / 3);
+}
+
+// The fly-by route a hole manifest writes, linked as the fly-by camera links it: it starts at the first
+// point and visits every point once, in the manifest's order, ending at the last (it used to skip every
+// other point and loop back from the last to the first, so the fly-over turned round and flew back).
+TEST_F(StaticCamTest, AHoleManifestsFlybyRouteVisitsItsPointsInOrderAndEnds) {
+    std::istringstream manifest(
+        "grid 2 2 0 0 5\nheights 0 0 0\nheights 0 0 0\nheights 0 0 0\n"
+        "flyby 0 20 0 0 18 50 2\nflyby 0 20 100 0 18 50 3\nflyby 0 20 200 0 18 50 3\nflyby 0 10 300 180 10 45 2\n");
+    gcb::GcbWriter w;
+    std::string error;
+    ASSERT_TRUE(HoleManifest_Build(manifest, &w, &error)) << error;
+    for (const gcb::ClientChunk& c : w.Chunks())
+        if (c.id == FourCC("Cact")) StaticCam_ParseFlybyCameraActor(CamChunk(c.id, c.data, c.subId));
+    ASSERT_EQ(S().m_NumFlybyCams, 4);
+    GolfCamera_LinkFlybyRoutes();
+    const CameraChainLink* l = S().m_FlybyLinks;
+    ASSERT_EQ(S().m_pFlybyRouteStart[0], &l[0]);
+    int visited = 0;
+    for (const CameraChainLink* p = &l[0]; p && visited < 8; p = p->m_pNext, ++visited)
+        EXPECT_EQ(p, &l[visited]) << "point " << visited;
+    EXPECT_EQ(visited, 4);
+    EXPECT_EQ(l[0].m_pPrev, nullptr);
+    EXPECT_EQ(l[3].m_pPrev, &l[2]);
+    // About the straight length of its three legs.
+    EXPECT_NEAR(S().m_FlybyRouteLength[0], 300.0f, 5.0f);
+    // The route ends without an explicit end, which would hide the golfer (and hold his animation) for the
+    // whole fly-by and so lengthen the hole's start.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(S().m_FlybyScripts[i].m_Flags61, 1) << "point " << i;
 }
 
 TEST_F(StaticCamTest, OverrideTextAppliesTheFirstLineOfTheHoleAndCamera) {

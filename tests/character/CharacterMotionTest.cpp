@@ -309,6 +309,22 @@ TEST_F(CharacterMotionTest, TheCreatedGolfersMidsectionSliderSetsTheBellyAndTheF
     crap->sliders[kCrAPBellySlider] = 50;
 }
 
+// A golfer set up on its very first update (nothing has taken the belly measure from the profile yet)
+// stands that measure beside the ball, as later set-ups do, not on the ball.
+TEST_F(CharacterMotionTest, AGolferSetUpOnItsFirstUpdateStandsBesideTheBall) {
+    ResetProfile(0);
+    GetUserInfo(0)->GetCrAPInfo()->sliders[kCrAPBellySlider] = 50;
+    TCharacter* c = Golfer("swing");
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->skeleton->chainSettings[2], 0.0f) << "a loaded golfer has no belly measure yet";
+    BallAt(0.0f, 0.0f, 0.0f);  // aimed along +z: the golfer stands along +x
+    c->ballInStance[1] = 0.0f;
+    c->flags |= kCharacterSetupForShot;
+    Character_UpdateAnimation(c, 0.1f, 1);
+    EXPECT_NEAR(c->skeleton->bones[0].localTrans[0], 0.25f, 1e-5f);
+    EXPECT_NEAR(c->skeleton->bones[0].localTrans[2], 0.0f, 1e-5f);
+}
+
 TEST_F(CharacterMotionTest, APausedHiddenOrFarCharacterKeepsItsLastPose) {
     TCharacter* c = Golfer("swing");
     ASSERT_NE(c, nullptr);

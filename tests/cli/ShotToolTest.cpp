@@ -16,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "tools/writers/GcbWriter.h"
+#include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/MaterialListWriter.h"
+#include "tools/writers/SampleDisc.h"
 
 namespace {
 
@@ -78,6 +81,41 @@ TEST_F(ShotTool, ShotSimulatePrintsLaunchStepsEventsAndRest) {
     EXPECT_EQ(lines.back().rfind("moving ", 0), 0u);
     EXPECT_EQ(Run("shot simulate --pos 1", &lines), 2);
     EXPECT_EQ(Run("shot simulate --ground no-such-file.gcb", &lines), 2);
+}
+
+// The tutorial's first lesson asks for a drive of more than 280 yards that stays on the fairway, from a ball
+// dropped at x 347 on the training ground (not teed up, so the longest club offered is the 3 wood, club 6).
+// On the sample range a well struck 3 wood meets it and a weaker one does not; on the flat range it had
+// been, no club reached 280 yards and the lesson answered every drive with "Not quite".
+TEST_F(ShotTool, AWellStruckThreeWoodPassesTheFirstLessonOnTheSampleTrainingGround) {
+    std::string manifest, error;
+    ASSERT_TRUE(SampleDisc_DesignManifest(std::string(KORVO_SOURCE_DIR) + "/data/course/trai/range.txt", 6,
+                                          &manifest, &error))
+        << error;
+    std::istringstream in(manifest);
+    gcb::GcbWriter w;
+    ASSERT_TRUE(HoleManifest_Build(in, &w, &error, nullptr)) << error;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(w.Write(&bytes, &error)) << error;
+    const std::string ground = Write("range.gcb", bytes);
+    const struct {
+        float power;
+        bool passes;
+    } kDrives[] = {{0.8f, false}, {0.9f, true}, {1.0f, true}};
+    for (const auto& c : kDrives) {
+        std::vector<std::string> lines;
+        char args[256];
+        // Aimed along -x, down the range.
+        std::snprintf(args, sizeof args, "shot simulate --club 6 --type 1 --power %g --pos 347,36.5 --aim 1.5708 --ground '%s'",
+                      double(c.power), ground.c_str());
+        ASSERT_EQ(Run(args, &lines), 0) << args;
+        float x = 0, y = 0, z = 0;
+        int motion = 0, lie = 0;
+        ASSERT_FALSE(lines.empty());
+        ASSERT_EQ(std::sscanf(lines.back().c_str(), "rest %f %f %f %d %d", &x, &y, &z, &motion, &lie), 5) << lines.back();
+        const float carried = std::hypot(x - 347.0f, z - 36.5f);
+        EXPECT_EQ(carried > 280.0f && lie == 1, c.passes) << "power " << c.power << ": " << carried << " yards, lie " << lie;
+    }
 }
 
 // The rest point's x and z from a simulate run's last line ("rest X Y Z ...").

@@ -245,7 +245,7 @@ std::vector<uint8_t> WriteFlybyActor(const FlybyActor& a) {
     for (float v : a.position) o.F(v);
     o.F(a.fov);
     o.F(a.duration);
-    o.U8(uint8_t(a.prev));
+    o.U8(uint8_t(a.number));
     o.U8(uint8_t(a.next));
     o.Zero(2);
     for (float v : a.angles) o.F(v);

@@ -126,7 +126,10 @@ struct FlybyActor {
     float position[3] = {0, 10, 0};
     float fov = 45.0f;  // degrees
     float duration = 2.0f;
-    int8_t prev = -1, next = -1;
+    // The point's own number and the number of the point after it: the fly-by camera links a point to the
+    // first point whose own number is its next number; a number no point has ends the route there (-99
+    // marks an explicit end, whose points do not show the golfer).
+    int8_t number = -1, next = -1;
     float angles[3] = {0, 0, 0};  // degrees
     float param = 0.5f;
     int8_t route = 0;

@@ -571,13 +571,15 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
     }
     if (!sawGrid) return Fail(n, "no grid line", error);
     if (!flyby.empty()) {
-        // The fly-by route's points in order, each linked to its neighbours, and the route's timing curve.
+        // The fly-by route's points in order, each numbered and naming the next (the last names no point,
+        // which ends the route; -99, an explicit end, would also hide the golfer from the route's cameras),
+        // and the route's timing curve.
         camwriter::Curve curve;
         float total = 0;
         for (size_t i = 0; i < flyby.size(); ++i) {
             camwriter::FlybyActor& a = flyby[i];
             a.key = actorKey++;
-            a.prev = int8_t(i == 0 ? -1 : int(i) - 1);
+            a.number = int8_t(i);
             a.next = int8_t(i + 1 == flyby.size() ? -1 : int(i) + 1);
             gcb::ClientChunk c;
             c.id = FourCC("Cact");

@@ -1034,6 +1034,13 @@ bool LoadCourse(const std::string& dataDir, const CourseFolder& folder, LoadedCo
 
 }  // namespace
 
+bool SampleDisc_DesignManifest(const std::string& designFile, int slot, std::string* manifest, std::string* error) {
+    Design d;
+    if (!ReadDesign(designFile, &d, error)) return false;
+    *manifest = HoleManifestText(d, slot);
+    return true;
+}
+
 bool SampleDisc_ReadCard(const std::string& dataDir, int32_t pars[18], std::string* error) {
     LoadedCourse c;
     if (!LoadCourse(dataDir, kCourses[0], &c, error)) return false;

@@ -23,3 +23,8 @@ bool SampleDisc_Build(const std::string& dataDir, const std::string& outDir, std
 // The hole-slot layout of the sample course: the design (3, 4 or 5, its par) played in each of the 18
 // slots, as data/course/card.txt gives it.
 bool SampleDisc_ReadCard(const std::string& dataDir, int32_t pars[18], std::string* error);
+
+// The hole manifest (HoleManifest_Build's text: terrain, cups, tees, networks, fly-by and cameras) that the
+// disc's hole in card slot `slot` (0-based) is built from, for the design file `designFile`
+// (data/course/.../NAME.txt). False with a reason in `error` when the design is bad.
+bool SampleDisc_DesignManifest(const std::string& designFile, int slot, std::string* manifest, std::string* error);
