@@ -13,14 +13,6 @@ using namespace korvorun;
 class CareerBoardsRun : public KorvoRun {
 protected:
     static void SetUpTestSuite() { BuildDisc("korvo_careerrun"); }
-
-    static void ExpectSameFrames(const std::vector<fs::path>& dirs, const std::vector<int>& fields) {
-        for (int field : fields) {
-            const auto a = ReadFile(dirs[0] / "frames" / Frame(field));
-            ASSERT_FALSE(a.empty()) << Frame(field) << " was not dumped";
-            EXPECT_TRUE(a == ReadFile(dirs[1] / "frames" / Frame(field))) << Frame(field) << " differs between runs";
-        }
-    }
 };
 
 // The strap notice and the title (A, A); the main menu's game modes (DOWN, A) and, seven rows down, the star
@@ -36,7 +28,7 @@ TEST_F(CareerBoardsRun, TheStarChallengeBoardOpensFromTheMenusMovesAndLeaves) {
     RunSetup setup;
     setup.input = Presses(presses);
     setup.frames = 1350;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch = "mgkv.mgkv.eventClip.txtEvent";
     const std::vector<fs::path> dirs = {root / "kc0", root / "kc1"};
     for (const fs::path& d : dirs) {
@@ -61,7 +53,7 @@ TEST_F(CareerBoardsRun, TheStarChallengeBoardOpensFromTheMenusMovesAndLeaves) {
     ASSERT_NE(left, std::string::npos) << log;
 
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
-    ExpectSameFrames(dirs, {900, 1000, 1340});
+    ExpectSameFields(dirs, {900, 1000, 1340});
 }
 
 // The strap notice and the title (A, A); the main menu's tour level (DOWN, DOWN, A) and its first entry, play
@@ -74,7 +66,7 @@ TEST_F(CareerBoardsRun, TheTourHubOpensItsObjectivesAndLeaves) {
                            {640, "down"}, {670, "down"}, {700, "a"}, {850, "a"}, {1000, "right"}, {1050, "a"},
                            {1200, "right"}, {1250, "a"}, {1400, "minus"}, {1550, "minus"}});
     setup.frames = 1700;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     const std::vector<fs::path> dirs = {root / "hub0", root / "hub1"};
     for (const fs::path& d : dirs) {
         WriteSettings(d);
@@ -95,7 +87,7 @@ TEST_F(CareerBoardsRun, TheTourHubOpensItsObjectivesAndLeaves) {
     EXPECT_NE(Find(log, "screen vkaa closed", back), std::string::npos) << log;
 
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
-    ExpectSameFrames(dirs, {1150, 1350, 1690});
+    ExpectSameFields(dirs, {1150, 1350, 1690});
 }
 
 }  // namespace

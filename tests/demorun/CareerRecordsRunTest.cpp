@@ -4,7 +4,6 @@
 // main menu back. The screens come from the "screen SIGN open/closed" lines, the movies' texts from
 // KORVO_WATCH_VARIABLES' "var PATH TEXT" lines; the same script runs twice, and a frame of each screen and
 // the last frame are compared between the runs.
-#include <algorithm>
 
 #include "tests/demorun/KorvoRun.h"
 
@@ -41,7 +40,7 @@ TEST_F(CareerRecordsRun, TheResumeAndTheRecordsOpenFromTheCareerEntryAndGoBack) 
                            {1260, "a"},
                            {1400, "minus"}});
     setup.frames = 1480;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch =
         "imtpr.team;imtpr.hdc.v;imtpr.rnk.v;imtpr.gfunlk.v;imtpr.ttrpyb.v;imtpr.cmpcrs.v;"
         "imtpr.spnsr.l;imtur.title;imtur.totr.v;imtur.avgs.v;imtur.dacc.v;imtur.hndc.v;imtur.dbgy.l";
@@ -83,15 +82,7 @@ TEST_F(CareerRecordsRun, TheResumeAndTheRecordsOpenFromTheCareerEntryAndGoBack) 
 
     // The second run reads and draws the same: a frame of each screen and the last one.
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
-    std::vector<std::string> shown;
-    for (const auto& e : fs::directory_iterator(dirs[0] / "frames"))
-        shown.push_back(e.path().filename().string());
-    ASSERT_FALSE(shown.empty());
-    for (const std::string& name : {Frame(890), Frame(1390), *std::max_element(shown.begin(), shown.end())}) {
-        const auto frame0 = ReadFile(dirs[0] / "frames" / name);
-        ASSERT_FALSE(frame0.empty()) << name;
-        EXPECT_TRUE(frame0 == ReadFile(dirs[1] / "frames" / name)) << name << " differs between runs";
-    }
+    ExpectSameFields(dirs, {890, 1390, kLastField});
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(CareerRoomsRun, TrainingEventsListOpensWithoutEventsAndBackLeavesIt) {
     RunSetup setup;
     setup.input = Presses(menus);
     setup.frames = 1060;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch = "iProfile.menu.m2.t;itrne.back.title;itrne.none.t;itrne.none._visible";
     const std::vector<fs::path> dirs = {root / "trne0", root / "trne1"};
     for (const fs::path& d : dirs) {
@@ -63,10 +63,7 @@ TEST_F(CareerRoomsRun, TrainingEventsListOpensWithoutEventsAndBackLeavesIt) {
 
     // The second run reads and draws the same.
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
-    const std::string shown = Frame(940);
-    const auto frame0 = ReadFile(dirs[0] / "frames" / shown);
-    ASSERT_FALSE(frame0.empty()) << shown;
-    EXPECT_TRUE(frame0 == ReadFile(dirs[1] / "frames" / shown)) << shown << " differs between runs";
+    ExpectSameFields(dirs, {940});
 }
 
 // The strap notice and the title (A, A); the main menu's career level (three DOWNs, A) and its trophies
@@ -95,7 +92,7 @@ TEST_F(CareerRoomsRun, TrophyRoomWalksItsCategoriesAndListAndBackLeavesIt) {
                            {1020, "minus"},
                            {1080, "down"}});
     setup.frames = 1120;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch =
         "iTrophy.stuff.categoryButton.hdr;iTrophy.detail.name;iTrophy.detail.place;iTrophy.stuff."
         "selectButton.lit";
@@ -131,10 +128,7 @@ TEST_F(CareerRoomsRun, TrophyRoomWalksItsCategoriesAndListAndBackLeavesIt) {
                                                                            << log;
 
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
-    const std::string shown = Frame(1000);
-    const auto frame0 = ReadFile(dirs[0] / "frames" / shown);
-    ASSERT_FALSE(frame0.empty()) << shown;
-    EXPECT_TRUE(frame0 == ReadFile(dirs[1] / "frames" / shown)) << shown << " differs between runs";
+    ExpectSameFields(dirs, {1000});
 }
 
 }  // namespace

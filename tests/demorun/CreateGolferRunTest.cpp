@@ -39,16 +39,6 @@ protected:
         return out;
     }
 
-    // Both runs dumped the same frames at FIELDS.
-    static void ExpectSameFrames(const std::vector<fs::path>& dirs, std::initializer_list<int> fields) {
-        for (int field : fields) {
-            SCOPED_TRACE(field);
-            const std::vector<uint8_t> first = ReadFile(dirs[0] / "frames" / Frame(field));
-            ASSERT_FALSE(first.empty());
-            EXPECT_TRUE(first == ReadFile(dirs[1] / "frames" / Frame(field))) << "the frame differs between runs";
-        }
-    }
-
     // Whether the save folder of DIR holds a stored profile (the storage list's profile files, not their
     // placeholders).
     static bool HasStoredProfile(const fs::path& dir) {
@@ -71,7 +61,7 @@ TEST_F(CreateGolferRun, ANewGolferNamedOnTheKeyboardReachesTheBasicsScreen) {
     RunSetup setup;
     setup.input = Presses(p);
     setup.frames = 1250;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch = "ikbrd.tbv;iTglMenu.title;iFaceMold.level1.menu._visible";
     const std::vector<fs::path> dirs = {root / "named0", root / "named1"};
     for (const fs::path& dir : dirs) WriteSettings(dir);
@@ -96,7 +86,7 @@ TEST_F(CreateGolferRun, ANewGolferNamedOnTheKeyboardReachesTheBasicsScreen) {
     EXPECT_EQ(Find(log, "screen fmac closed", editor), std::string::npos) << "the editor stays open\n" << log;
 
     EXPECT_EQ(ScreenLines(logs[1], "screen fmac open"), ScreenLines(log, "screen fmac open"));
-    ExpectSameFrames(dirs, {700, 1040, 1240});
+    ExpectSameFields(dirs, {700, 1040, 1240});
 }
 
 // MINUS cancels the keyboard: the editor leaves at once without a save (no storage dialog, no stored profile)
@@ -107,7 +97,7 @@ TEST_F(CreateGolferRun, CancellingTheNameLeavesTheEditorAndDiscardsTheNewProfile
     RunSetup setup;
     setup.input = Presses(p);
     setup.frames = 1050;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch = "iCMenu.level2.menu.m1.lit";
     const std::vector<fs::path> dirs = {root / "cancel0", root / "cancel1"};
     for (const fs::path& dir : dirs) WriteSettings(dir);
@@ -131,7 +121,7 @@ TEST_F(CreateGolferRun, CancellingTheNameLeavesTheEditorAndDiscardsTheNewProfile
         << "the golfer level takes DOWN again\n" << log;
 
     EXPECT_EQ(ScreenLines(logs[1], "screen fmac open"), ScreenLines(log, "screen fmac open"));
-    ExpectSameFrames(dirs, {700, 1040});
+    ExpectSameFields(dirs, {700, 1040});
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(EditorPointerRun, TheFaceGraphIsDraggedAndTheGolferTurnedAndZoomedByPoint
     RunSetup setup;
     setup.input = script.Text();
     setup.frames = 3950;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch = "iTglMenu.title;iTglMenu.graph.p1;iTglMenu.graph.p2;iTglMenu.graph.n1;mtgl.mtgl.scrnum;"
                   "iTbox.helpText.msg;iFaceMold.level1.menu._visible";
     const std::vector<fs::path> dirs = {root / "graph0", root / "graph1"};
@@ -208,12 +208,7 @@ TEST_F(EditorPointerRun, TheFaceGraphIsDraggedAndTheGolferTurnedAndZoomedByPoint
     CrAPInfo_t again{};
     ASSERT_TRUE(SavedProfile(dirs[1], &again));
     for (int id = 0; id < UIFaceMold::kNoSlider; ++id) EXPECT_EQ(again.sliders[id], after.sliders[id]) << id;
-    for (int field : {1640, 1720, 1960, 1995, 2110, 2200, 2320}) {
-        SCOPED_TRACE(field);
-        const std::vector<uint8_t> a = ReadFile(dirs[0] / "frames" / Frame(field));
-        ASSERT_FALSE(a.empty());
-        EXPECT_TRUE(a == ReadFile(dirs[1] / "frames" / Frame(field))) << "the frame differs between runs";
-    }
+    ExpectSameFields(dirs, {1640, 1720, 1960, 1995, 2110, 2200, 2320});
 }
 
 // "Edit a golfer" picks the stored profile (two rows down on the profile screen, A); the golfer level opens
@@ -236,7 +231,7 @@ TEST_F(EditorPointerRun, TheLogoListsAreEnteredUsedByButtonsAndPointerAndLeftFor
     RunSetup setup;
     setup.input = script.Text();
     setup.frames = 2850;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch = "iTglMenu.title;iTglMenu.menu.m0.v;iTglMenu.menu.m1.v;iFaceMold.level1.menu._visible";
     const std::vector<fs::path> dirs = {root / "logo0", root / "logo1"};
     for (const fs::path& dir : dirs) {
@@ -283,12 +278,7 @@ TEST_F(EditorPointerRun, TheLogoListsAreEnteredUsedByButtonsAndPointerAndLeftFor
     ASSERT_NE(repeat, std::string::npos) << logs[1];
     EXPECT_EQ(ScreenAndVariableLines(logs[1].substr(repeat)), ScreenAndVariableLines(log.substr(chosen)));
     EXPECT_EQ(SoundLines(logs[1]), SoundLines(log));
-    for (int field : {1900, 2100, 2250, 2400}) {
-        SCOPED_TRACE(field);
-        const std::vector<uint8_t> a = ReadFile(dirs[0] / "frames" / Frame(field));
-        ASSERT_FALSE(a.empty());
-        EXPECT_TRUE(a == ReadFile(dirs[1] / "frames" / Frame(field))) << "the frame differs between runs";
-    }
+    ExpectSameFields(dirs, {1900, 2100, 2250, 2400});
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(EditorShopRun, AnExistingGolferShopsSearchesSpendsSkillPointsChangesClubs
     RunSetup setup;
     setup.input = Presses(p);
     setup.frames = 6060;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch = "iPSMenu.titleClip.txtTitle;iPSMenu.descClip.txtName;iPSMenu.txtCurCash;iPSMenu.scrbar.txtCount;"
                   "iTglMenu.title;skls.skls.fullclip.txtPtTot;nbag.nbag.inbag.t1";
     const std::vector<fs::path> dirs = {root / "shop0", root / "shop1"};
@@ -236,11 +236,7 @@ TEST_F(EditorShopRun, AnExistingGolferShopsSearchesSpendsSkillPointsChangesClubs
     EXPECT_EQ(ScreenAndVariableLines(logs[1]), ScreenAndVariableLines(log));
     EXPECT_EQ(Sounds(logs[1], 0, std::string::npos), Sounds(log, 0, std::string::npos));
     EXPECT_TRUE(ReadFile(ProfileFile(dirs[0])) == ReadFile(ProfileFile(dirs[1]))) << "the saved profiles differ";
-    for (int field : {1700, 2300, 3860, 4610, 5410, 6050}) {
-        const auto a = ReadFile(dirs[0] / "frames" / Frame(field));
-        ASSERT_FALSE(a.empty()) << Frame(field) << " was not dumped";
-        EXPECT_TRUE(a == ReadFile(dirs[1] / "frames" / Frame(field))) << Frame(field) << " differs between runs";
-    }
+    ExpectSameFields(dirs, {1700, 2300, 3860, 4610, 5410, 6050});
 }
 
 }  // namespace

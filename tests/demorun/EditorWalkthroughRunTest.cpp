@@ -94,16 +94,6 @@ protected:
     static bool OwnedBit(const CrAPInfo_t& c, int index) {
         return (uint32_t(c.ownedBits[index / 32]) >> (index % 32) & 1u) != 0;
     }
-
-    static void ExpectSameFrames(const std::vector<fs::path>& dirs, std::initializer_list<int> fields) {
-        for (int field : fields) {
-            SCOPED_TRACE(field);
-            const std::vector<uint8_t> first = ReadFile(dirs[0] / "frames" / Frame(field));
-            ASSERT_FALSE(first.empty());
-            EXPECT_TRUE(first == ReadFile(dirs[1] / "frames" / Frame(field)))
-                << "the frame differs between runs";
-        }
-    }
 };
 
 // Refused: the appearance screens one after the other; from the shop (flow 11) back goes to the body shape
@@ -131,7 +121,7 @@ TEST_F(EditorWalkthroughRun, RefusingTheQuickGolferWalksEveryScreenAndSavesTheDr
     RunSetup setup;
     setup.input = Presses(p);
     setup.frames = 3630;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch = "iTglMenu.title;imcmu.q";
     const std::vector<fs::path> dirs = {root / "refuse0", root / "refuse1"};
     for (const fs::path& dir : dirs) WriteSettings(dir);
@@ -206,7 +196,7 @@ TEST_F(EditorWalkthroughRun, RefusingTheQuickGolferWalksEveryScreenAndSavesTheDr
     // The frames on the appearance lists and on the skills screen are alike. Those while the shop dresses the
     // golfer (2700) and on the swing tuning (2960) were seen to differ between the two runs on a loaded
     // machine; they are not compared here.
-    ExpectSameFrames(dirs, {1900, 3080});
+    ExpectSameFields(dirs, {1900, 3080});
 }
 
 // Taken: the golfer is reloaded with its default equipment and dressed in the first shirt, trousers and
@@ -222,7 +212,7 @@ TEST_F(EditorWalkthroughRun, TheQuickGolferIsDressedByTheBypassAndSaved) {
     RunSetup setup;
     setup.input = Presses(p);
     setup.frames = BypassSwingQuestion + 700;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch = "iTglMenu.title;imcmu.q";
     const std::vector<fs::path> dirs = {root / "bypass0", root / "bypass1"};
     for (const fs::path& dir : dirs) WriteSettings(dir);
@@ -268,7 +258,7 @@ TEST_F(EditorWalkthroughRun, TheQuickGolferIsDressedByTheBypassAndSaved) {
     EXPECT_EQ(ScreenAndSoundLines(log, editor), ScreenAndSoundLines(logs[1], repeat));
     // The skills screen's frame is alike; the swing question's over the freshly dressed golfer was seen to
     // differ between the runs once, as the shop frames of the other run do.
-    ExpectSameFrames(dirs, {BypassSwingQuestion + 160});
+    ExpectSameFields(dirs, {BypassSwingQuestion + 160});
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(GolferSelectRun, StrokePlayPicksTwoGolfersOneComputerAndThreeHolesIntoThe
                            {1550, "b"}, {1600, "down"}, {1650, "b"}, {1700, "down"},       // three holes
                            {1750, "b"}, {1800, "a"}});
     setup.frames = kStrokeFrames;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     const std::vector<fs::path> dirs = {root / "stroke0", root / "stroke1"};
     for (const fs::path& dir : dirs) WriteSettings(dir);
     ASSERT_FALSE(HasFailure());
@@ -62,12 +62,7 @@ TEST_F(GolferSelectRun, StrokePlayPicksTwoGolfersOneComputerAndThreeHolesIntoThe
         << "the repeat run commits the same players\n" << logs[1];
 
     // Character select with both panels up, and hole select with its ticks: the same in both runs.
-    for (const int field : {1100, 1600}) {
-        const auto first = ReadFile(dirs[0] / "frames" / Frame(field));
-        ASSERT_FALSE(first.empty()) << Frame(field);
-        EXPECT_TRUE(first == ReadFile(dirs[1] / "frames" / Frame(field)))
-            << Frame(field) << " differs between runs";
-    }
+    ExpectSameFields(dirs, {1100, 1600});
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(HudRun, PlayNowReachesTheGolferIdleHudTheSameWayTwice) {
     RunSetup setup;
     setup.input = Presses({{150, "a"}, {250, "a"}, {300, "up"}, {350, "up"}, {400, "a"}, {600, "a"}, {780, "a"}});
     setup.frames = 890;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch = "iHud.fullScreenLayerClip._visible;iHud.postShotLayerClip._visible";
     std::vector<fs::path> dirs = {root / "hole0", root / "hole1"};
     for (const fs::path& d : dirs) WriteSettings(d);
@@ -62,9 +62,7 @@ TEST_F(HudRun, PlayNowReachesTheGolferIdleHudTheSameWayTwice) {
     // The second run reads the same: the same HUD lines, screens and variables in the same order, and the
     // same frame while the golfer stands idle.
     EXPECT_EQ(HudLines(logs[0]), HudLines(logs[1]));
-    const auto frame0 = ReadFile(dirs[0] / "frames" / Frame(880));
-    ASSERT_FALSE(frame0.empty());
-    EXPECT_TRUE(frame0 == ReadFile(dirs[1] / "frames" / Frame(880))) << "the golfer-idle frame differs between runs";
+    ExpectSameFields(dirs, {880});
 }
 
 // The text of the first "var PATH TEXT" line of PATH in the log from `from` on, or "(none)".

@@ -35,16 +35,6 @@ class JourneyCareer : public LongJourneyRun<JourneyCareer> {
 public:
     static constexpr const char* kDiscName = "korvo_jcareer";
 
-protected:
-
-    static void ExpectSameFrames(const std::vector<fs::path>& dirs, const std::vector<int>& fields) {
-        for (int field : fields) {
-            SCOPED_TRACE(field);
-            const auto a = ReadFile(dirs[0] / "frames" / Frame(field));
-            ASSERT_FALSE(a.empty()) << Frame(field) << " was not dumped";
-            EXPECT_TRUE(a == ReadFile(dirs[1] / "frames" / Frame(field))) << Frame(field) << " differs between runs";
-        }
-    }
 };
 
 // The strap notice and the title (A, A); the main menu's tour level (DOWN, DOWN, A) and its first entry,
@@ -68,7 +58,7 @@ TEST_F(JourneyCareer, ATourSeasonStartsItsFirstEventWhoseLeaderboardShowsTheFiel
                            {4300, "down"},
                            {4340, "a"}, {4800, "up"}, {4830, "a"}, {4960, "a"}, {5080, "up"}, {5110, "a"}, {5300, "a"}});
     setup.frames = 5600;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch =
         "iTglMenu.menu.m0.t;iTglMenu.menu.m0.v;imcmu.q;iCalendar.clipCalendar.txtCurEventName;"
         "iCalendar.clipCalendar.txtCurPurse;iCalendar.clipCalendar.txtCrseNameBot;iCalendar.txtCurDate;"
@@ -172,7 +162,7 @@ TEST_F(JourneyCareer, ATourSeasonStartsItsFirstEventWhoseLeaderboardShowsTheFiel
 
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
     // The calendar, the leaderboard and the calendar again after the round and the save.
-    ExpectSameFrames(dirs, {1350, 3600, 5550});
+    ExpectSameFields(dirs, {1350, 3600, 5550});
 }
 
 // The calendar's cursor a week on (DOWN) stands on the first day of the season's second event; A asks
@@ -192,7 +182,7 @@ TEST_F(JourneyCareer, ASkippedEventIsPlayedOutByTheFieldAndTheSeasonIsSavedAndRe
                            {kSkipPause + 180, "down"}, {kSkipPause + 210, "a"}, {kSkipPause + 300, "down"}, {kSkipPause + 340, "a"}}) +
                   Presses(kSaveAnswers);
     setup.frames = kSkipFrames;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch = "imcmu.q;iCalendar.clipCalendar.txtCurEventName;iCalendar.txtCurDate;iScoreCard.leaderClip.txtEventName";
     const std::vector<fs::path> dirs = {root / "skip0", root / "skip1"};
     for (const fs::path& d : dirs) {
@@ -252,14 +242,14 @@ TEST_F(JourneyCareer, ASkippedEventIsPlayedOutByTheFieldAndTheSeasonIsSavedAndRe
         EXPECT_NE(played->champName[0], 0) << "the first event has no champion";
     });
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
-    ExpectSameFrames(dirs, {kSkipFrames - 50});
+    ExpectSameFields(dirs, {kSkipFrames - 50});
 
     // Started again on the same save folder: straight to the hub, and the calendar on the second event.
     RunSetup again;
     again.input = Presses({{150, "a"}, {250, "a"}, {350, "down"}, {380, "down"}, {420, "a"}, {500, "a"},
                            {640, "down"}, {670, "down"}, {700, "a"}, {1300, "a"}});
     again.frames = 1500;
-    again.dump = true;
+    again.dumpForRepeats = true;
     again.watch = setup.watch;
     logs = RunAll(dirs, again);
     ASSERT_FALSE(HasFailure());
@@ -278,7 +268,7 @@ TEST_F(JourneyCareer, ASkippedEventIsPlayedOutByTheFieldAndTheSeasonIsSavedAndRe
     EXPECT_EQ(Find(log, "var iCalendar.clipCalendar.txtCurEventName Ashbury Teal Qualifier"), std::string::npos) << "the calendar went back to the first event\n"
                                                                       << log.substr(hub);
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
-    ExpectSameFrames(dirs, {1450});
+    ExpectSameFields(dirs, {1450});
 }
 
 // The star challenge played to its end. The strap notice and the title (A, A); the main menu's game modes

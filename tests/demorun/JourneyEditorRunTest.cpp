@@ -139,15 +139,6 @@ size_t InOrder(const std::string& log, size_t from, const std::vector<std::strin
 
 bool OwnedBit(const CrAPInfo_t& c, int index) { return (uint32_t(c.ownedBits[index / 32]) >> (index % 32) & 1u) != 0; }
 
-void ExpectSameFrames(const std::vector<fs::path>& dirs, std::initializer_list<int> fields) {
-    for (int field : fields) {
-        SCOPED_TRACE(field);
-        const std::vector<uint8_t> first = ReadFile(dirs[0] / "frames" / Frame(field));
-        ASSERT_FALSE(first.empty());
-        EXPECT_TRUE(first == ReadFile(dirs[1] / "frames" / Frame(field))) << "the frame differs between runs";
-    }
-}
-
 fs::path ProfileFile(const fs::path& dir) {
     for (const auto& e : fs::recursive_directory_iterator(dir / "save"))
         if (e.is_regular_file() && e.path().filename() == "User1") return e.path();
@@ -168,7 +159,7 @@ TEST_F(JourneyEditor, ANewGolferIsMadeDressedGivenASwingSavedAndPlayedInARound) 
     make.input = Presses(MakeGolferPresses());
     make.frames = kMakeFrames;
     make.idleSeconds = 100.0f;  // no attract demo while the tutorial loads
-    make.dump = true;
+    make.dumpForRepeats = true;
     make.watch = "iTglMenu.title;imcmu.q;ikbrd.tbv";
     const std::vector<std::string> made = RunAll(dirs, make);
     ASSERT_FALSE(HasFailure());
@@ -234,14 +225,14 @@ TEST_F(JourneyEditor, ANewGolferIsMadeDressedGivenASwingSavedAndPlayedInARound) 
 
     // The repeat: the same screens and texts, the same frames at the checkpoints.
     EXPECT_EQ(ScreenAndVariableLines(made[0]), ScreenAndVariableLines(made[1]));
-    ExpectSameFrames(dirs, {kMenuField, kNamedField, kAppearanceField, kSkillsField});
+    ExpectSameFields(dirs, {kMenuField, kNamedField, kAppearanceField, kSkillsField});
 
     // ---- the golfer played, korvo started again on the saved folder
     RunSetup play;
     play.input = PlayInput();
     play.frames = kPlayFrames;
     play.idleSeconds = 100.0f;
-    play.dump = true;
+    play.dumpForRepeats = true;
     play.watch = "iCharSel.p0.t;imcmu.q;imcmu.menu.m0.t;imcmu.menu.m1.t;iHud.fullScreenLayerClip.tabs.courseTab.txtShot";
     for (int i = 0; i < 7; ++i) play.watch += ";iVMenu.menu.m" + std::to_string(i) + ".t";
     const std::vector<std::string> played = RunAll(dirs, play);

@@ -182,7 +182,7 @@ protected:
     };
 
     // Runs INPUT for FRAMES fields twice side by side in folders NAME0 and NAME1 (settings with the first
-    // swing style, easy putting and no wind), dumping frames.
+    // swing style, easy putting and no wind), dumping frames for the comparison of the two.
     static Journey Play(const std::string& name, const std::string& input, int frames) {
         Journey j;
         j.dirs = {root / (name + "0"), root / (name + "1")};
@@ -198,7 +198,7 @@ protected:
         RunSetup setup;
         setup.input = input;
         setup.frames = frames;
-        setup.dump = true;
+        setup.dumpForRepeats = true;
         setup.watch = Watched();
         j.logs = RunAll(j.dirs, setup);
         return j;
@@ -268,14 +268,10 @@ protected:
         const int first = ModeLineField(log, round);
         const int last = ModeLineField(log, back);
         ASSERT_GT(last, first);
-        int compared = 0;
-        for (int field = first; field <= last; field += 250) {
-            const auto a = ReadFile(j.dirs[0] / "frames" / Frame(field));
-            ASSERT_FALSE(a.empty()) << Frame(field) << " was not dumped";
-            EXPECT_TRUE(a == ReadFile(j.dirs[1] / "frames" / Frame(field))) << Frame(field) << " differs between runs";
-            ++compared;
-        }
-        EXPECT_GT(compared, 8);
+        std::vector<int> fields;
+        for (int field = first; field <= last; field += 250) fields.push_back(field);
+        EXPECT_GT(fields.size(), 8u);
+        ExpectSameFields(j.dirs, fields);
     }
 };
 

@@ -326,7 +326,7 @@ TEST_F(JourneyRestart, WhatOneStartChangedIsThereAtTheNext) {
                                  {420, "down"}, {460, "down"}, {500, "a"}, {600, "a"}});
     showOptions.frames = 750;
     showOptions.idleSeconds = 100.0f;
-    showOptions.dump = true;
+    showOptions.dumpForRepeats = true;
     showOptions.watch = "iTglMenu.menu.m0.v;imcmu.q";
     logs = RunAll(dirs, showOptions);
     ASSERT_FALSE(HasFailure());
@@ -336,9 +336,7 @@ TEST_F(JourneyRestart, WhatOneStartChangedIsThereAtTheNext) {
     EXPECT_NE(logs[0].find(valueLine + changedValue + "\n"), std::string::npos)
         << "the options do not show the saved row (" << changedValue << ")\n" << logs[0];
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
-    const std::vector<uint8_t> optionsFrame = ReadFile(dirs[0] / "frames" / Frame(700));
-    ASSERT_FALSE(optionsFrame.empty());
-    EXPECT_TRUE(optionsFrame == ReadFile(dirs[1] / "frames" / Frame(700)));
+    ExpectSameFields(dirs, {700});
 
     RunSetup boardAgain;
     boardAgain.input = Presses(board);

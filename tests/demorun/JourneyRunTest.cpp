@@ -593,12 +593,7 @@ void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vect
     // The repeat: the same round lines and screens, the same frames at the end screen and the main menu.
     EXPECT_EQ(RoundLines(logs[0]), RoundLines(logs[1]));
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
-    for (int field : {kTargetSquareField, kPuttArrowField, kEndScreenField, kSaveQuestionAgainField, kSavedField}) {
-        SCOPED_TRACE(field);
-        const std::vector<uint8_t> first = ReadFile(dirs[0] / "frames" / Frame(field));
-        ASSERT_FALSE(first.empty());
-        EXPECT_TRUE(first == ReadFile(dirs[1] / "frames" / Frame(field))) << "the frame differs between runs";
-    }
+    ExpectSameFields(dirs, {kTargetSquareField, kPuttArrowField, kEndScreenField, kSaveQuestionAgainField, kSavedField});
 }
 
 TEST_F(JourneyRun, AFirstStrokePlayHoleIsPlayedToItsEndCreditedToTheProfileSavedAndLeftForTheMainMenu) {
@@ -607,7 +602,7 @@ TEST_F(JourneyRun, AFirstStrokePlayHoleIsPlayedToItsEndCreditedToTheProfileSaved
     setup.input = Presses(ProfileAndSetUpPresses()) + TheHoleToTheCup();
     setup.frames = kJourneyFrames;
     setup.idleSeconds = 100.0f;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch =
         "imcmu.q;imcmu.menu.m0.t;imcmu.menu.m1.t;iScoreCard.scoreCardClip.scoreLineClip1.txtScoreC;"
         "iScoreCard.scoreCardClip.scoreLineClip2.txtScoreC;iEndGame.hd;iEndGame.mg;iEndGame.pn";

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,12 +72,25 @@ inline int ModeLineField(const std::string& log, size_t at) {
     return std::atoi(log.c_str() + field + 8);
 }
 
+// The last field a run dumped, for ExpectSameFields.
+constexpr int kLastField = -1;
+
+// The run folders whose last KorvoRun::RunAll left its repeat-only frames out (RunSetup::dumpForRepeats).
+inline std::set<std::string> framesLeftOut;
+
 // A run's set-up: its input, length, the title's idle seconds and the movie variables it watches.
+//
+// `dump` writes every shown field (--dump-fields into the run's "frames" folder): for a run that reads its
+// own pictures or compares runs that start differently. `dumpForRepeats` dumps only to compare the repeats
+// of the run (ExpectSameFields): where KORVO_RUNS_ONCE=1 plays folders that start alike as one run, such a
+// comparison holds by construction, so that run dumps nothing and, under KORVO_GX_NO_PIXELS=1, draws no
+// pixel either.
 struct RunSetup {
     std::string input;
     int frames = 1000;
     float idleSeconds = 2.0f;
     bool dump = false;
+    bool dumpForRepeats = false;
     std::string watch;  // ';'-separated movie variable paths
 };
 
@@ -114,8 +128,9 @@ protected:
     // With KORVO_RUNS_ONCE=1 (CI's quick form of the runs) folders that would start alike (the same
     // environment, save folders of the same files) are played once: the first one's log, status, save
     // folder and frames are copied into the others, so what a test checks of each run is checked once
-    // and the comparisons between repeats hold by construction. scripts/run-check without --once plays
-    // every repeat, which is what checks that a repeat gives the same run.
+    // and the comparisons between repeats hold by construction (a run that dumps only for them, with
+    // `dumpForRepeats`, then dumps nothing). scripts/run-check without --once plays every repeat, which is
+    // what checks that a repeat gives the same run.
     static std::vector<std::string> RunAll(const std::vector<fs::path>& dirs, const RunSetup& setup,
                                            const std::vector<std::string>& envs = {}) {
         std::vector<size_t> source(dirs.size());
@@ -129,18 +144,28 @@ protected:
                 }
             }
         }
+        // Repeat-only frames are left out when one played run stands for every folder.
+        const bool oneRun = RunsOnce() && std::all_of(source.begin(), source.end(), [](size_t s) { return s == 0; });
+        RunSetup played = setup;
+        played.dump = setup.dump || (setup.dumpForRepeats && !oneRun);
+        for (const fs::path& dir : dirs) {
+            if (setup.dumpForRepeats && !played.dump)
+                framesLeftOut.insert(dir.string());
+            else
+                framesLeftOut.erase(dir.string());
+        }
         std::string all;
         for (size_t i = 0; i < dirs.size(); ++i) {
             const fs::path& dir = dirs[i];
             if (source[i] != i) {
-                Command(dir, setup);  // the folder and its input script, as a played run has them
+                Command(dir, played);  // the folder and its input script, as a played run has them
                 continue;
             }
             // Appended piece by piece: g++ 12 at -O3 misreads a literal joined onto a temporary string
             // as an overlapping copy.
             all += '(';
             all += EnvOf(envs, i);
-            all += Command(dir, setup);
+            all += Command(dir, played);
             all += " > ";
             all += (dir / "log.txt").string();
             all += " 2>&1; echo $? > ";
@@ -232,6 +257,28 @@ protected:
     static inline bool built = false;
     static inline std::string buildError;
 };
+
+// The fields FIELDS (kLastField: the last one DIRS[0] holds) are alike in DIRS[0] and every other folder
+// of DIRS, as a run with `dumpForRepeats` (or `dump`) dumped them. Nothing is compared where the last
+// RunAll of these folders left the dump out: the once form played them as one run.
+inline void ExpectSameFields(const std::vector<fs::path>& dirs, const std::vector<int>& fields) {
+    ASSERT_GE(dirs.size(), 2u);
+    if (framesLeftOut.count(dirs[0].string()) != 0) return;
+    for (int field : fields) {
+        std::string name = Frame(field);
+        if (field == kLastField) {
+            name.clear();
+            if (fs::exists(dirs[0] / "frames"))
+                for (const auto& e : fs::directory_iterator(dirs[0] / "frames"))
+                    name = std::max(name, e.path().filename().string());
+            ASSERT_FALSE(name.empty()) << dirs[0] << " dumped no field";
+        }
+        const std::vector<uint8_t> first = ReadFile(dirs[0] / "frames" / name);
+        ASSERT_FALSE(first.empty()) << name << " was not dumped";
+        for (size_t i = 1; i < dirs.size(); ++i)
+            EXPECT_TRUE(first == ReadFile(dirs[i] / "frames" / name)) << name << " differs between runs";
+    }
+}
 
 // A line of an input script: from field FRAME on, the remote points at WHERE ("X,Y" in the pointer's -1..1
 // range, or "none").

@@ -80,7 +80,7 @@ TEST_F(PuttRun, AOneHoleRoundIsPuttedOutAndTheCardShowsTheScore) {
     setup.input = Presses(kMenus) + FullSwing(1600);
     for (int at : kPutts) setup.input += Putt(at);
     setup.frames = kFrames;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch = kTotal + ";" + kCell;
     std::vector<fs::path> dirs = {root / "putt0", root / "putt1"};
     for (const fs::path& d : dirs) {
@@ -127,14 +127,10 @@ TEST_F(PuttRun, AOneHoleRoundIsPuttedOutAndTheCardShowsTheScore) {
     EXPECT_EQ(RoundLines(logs[1]), RoundLines(log));
     const int first = ModeLineField(log, round);
     ASSERT_GT(first, 0);
-    int compared = 0;
-    for (int field = first; field <= kFrames; field += 100) {
-        const auto a = ReadFile(dirs[0] / "frames" / Frame(field));
-        ASSERT_FALSE(a.empty()) << Frame(field) << " was not dumped";
-        EXPECT_TRUE(a == ReadFile(dirs[1] / "frames" / Frame(field))) << Frame(field) << " differs between runs";
-        ++compared;
-    }
-    EXPECT_GT(compared, 10);
+    std::vector<int> fields;
+    for (int field = first; field <= kFrames; field += 100) fields.push_back(field);
+    EXPECT_GT(fields.size(), 10u);
+    ExpectSameFields(dirs, fields);
 }
 
 }  // namespace

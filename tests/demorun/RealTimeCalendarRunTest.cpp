@@ -4,7 +4,6 @@
 // from the "screen SIGN open/closed" lines, the entries and the calendar's month, year and first grid cell
 // from KORVO_WATCH_VARIABLES' "var PATH TEXT" lines; the same script runs twice and its last frame is
 // compared between them.
-#include <algorithm>
 
 #include "tests/demorun/KorvoRun.h"
 
@@ -29,7 +28,7 @@ TEST_F(RealTimeCalendarRun, ProfileSelectOpensTheCalendarWhoseArrowsTurnTheMonth
     setup.input = Presses(menus) + PointerAt(870, "-0.17,-0.56") + Presses({{890, "a"}}) +
                   PointerAt(950, "0.7,-0.56") + Presses({{970, "a"}}) + PointerAt(1000, "none");
     setup.frames = 1040;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch = "iProfile.menu.m2.t;iCalendar.txtCurMonth;iCalendar.txtCurYear;iCalendar.clipCalendar.cell_0_0.txtDay";
     const std::vector<fs::path> dirs = {root / "rte0", root / "rte1"};
     for (const fs::path& d : dirs) {
@@ -67,13 +66,7 @@ TEST_F(RealTimeCalendarRun, ProfileSelectOpensTheCalendarWhoseArrowsTurnTheMonth
 
     // The second run reads and draws the same.
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
-    std::vector<std::string> shown;
-    for (const auto& e : fs::directory_iterator(dirs[0] / "frames")) shown.push_back(e.path().filename().string());
-    ASSERT_FALSE(shown.empty());
-    const std::string last = *std::max_element(shown.begin(), shown.end());
-    const auto frame0 = ReadFile(dirs[0] / "frames" / last);
-    ASSERT_FALSE(frame0.empty());
-    EXPECT_TRUE(frame0 == ReadFile(dirs[1] / "frames" / last)) << last << " differs between runs";
+    ExpectSameFields(dirs, {kLastField});
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(RoundScriptRun, TwoHumansWithAFiveSecondShotClockCountTheStrokeOfAGolferW
     RunSetup setup;
     setup.input = Script(kTwoHumans);
     setup.frames = 2400;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     setup.watch = "iHud.shotClockText;popu.t";
     std::vector<fs::path> dirs = {root / "clock0", root / "clock1"};
     for (const fs::path& d : dirs) {
@@ -117,9 +117,7 @@ TEST_F(RoundScriptRun, TwoHumansWithAFiveSecondShotClockCountTheStrokeOfAGolferW
     EXPECT_EQ(seen, expected) << log;
 
     EXPECT_EQ(ClockLines(logs[1]), lines) << "the repeat run\n" << logs[1];
-    const auto frame0 = ReadFile(dirs[0] / "frames" / Frame(2100));
-    ASSERT_FALSE(frame0.empty());
-    EXPECT_TRUE(frame0 == ReadFile(dirs[1] / "frames" / Frame(2100))) << "the expiry frame differs between runs";
+    ExpectSameFields(dirs, {2100});  // the expiry
 }
 
 }  // namespace

@@ -14,14 +14,6 @@ class StarChallengeRun : public KorvoRun {
 protected:
     static void SetUpTestSuite() { BuildDisc("korvo_kcrun"); }
 
-    static void ExpectSameFrames(const std::vector<fs::path>& dirs, const std::vector<int>& fields) {
-        for (int field : fields) {
-            const auto a = ReadFile(dirs[0] / "frames" / Frame(field));
-            ASSERT_FALSE(a.empty()) << Frame(field) << " was not dumped";
-            EXPECT_TRUE(a == ReadFile(dirs[1] / "frames" / Frame(field))) << Frame(field) << " differs between runs";
-        }
-    }
-
     // The strap notice and the title (A, A); the main menu's game modes (DOWN, A) and, seven rows down, the
     // star challenge (A); profile select: two DOWNs reach the stored profile and A takes it.
     static std::vector<std::pair<int, std::string>> ToTheBoard() {
@@ -54,7 +46,7 @@ TEST_F(StarChallengeRun, TheFirstEventIsPlayedAndQuitBackToTheBoardWhereThePoint
                   "frame 1990\nsample 0 buttons=right\nframe 2003\nsample 0 buttons=none\n" +
                   Presses({{2060, "minus"}, {2160, "a"}});
     setup.frames = 2300;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     for (const char* field : {"txtEvent", "txtCourse", "txtOpponent0"}) setup.watch += std::string(kDetails) + field + ";";
     for (int i = 0; i < 6; ++i) setup.watch += "iVMenu.menu.m" + std::to_string(i) + ".t;";
     const std::vector<fs::path> dirs = {root / "kc0", root / "kc1"};
@@ -120,7 +112,7 @@ TEST_F(StarChallengeRun, TheFirstEventIsPlayedAndQuitBackToTheBoardWhereThePoint
 
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
     // During the introduction, in the round, and on the board before and after the pointer's move.
-    ExpectSameFrames(dirs, {820, 1300, 1900, 2080});
+    ExpectSameFields(dirs, {820, 1300, 1900, 2080});
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST_F(TourStatsRun, TheObjectivesLeadToThePlayerStatisticsAfterAnEvent) {
                            {640, "down"}, {670, "down"}, {700, "a"}, {900, "right"}, {950, "a"}, {1100, "1"},
                            {1300, "minus"}});
     setup.frames = 1420;
-    setup.dump = true;
+    setup.dumpForRepeats = true;
     const std::vector<fs::path> dirs = {root / "stats0", root / "stats1"};
     for (const fs::path& d : dirs) {
         WriteSettings(d);
@@ -65,11 +65,7 @@ TEST_F(TourStatsRun, TheObjectivesLeadToThePlayerStatisticsAfterAnEvent) {
     EXPECT_NE(Find(log, "screen vtsp closed", stats), std::string::npos) << log;
 
     EXPECT_EQ(ScreenAndVariableLines(logs[0]), ScreenAndVariableLines(logs[1]));
-    for (int field : {1050, 1250}) {
-        const auto a = ReadFile(dirs[0] / "frames" / Frame(field));
-        ASSERT_FALSE(a.empty()) << Frame(field) << " was not dumped";
-        EXPECT_TRUE(a == ReadFile(dirs[1] / "frames" / Frame(field))) << Frame(field) << " differs between runs";
-    }
+    ExpectSameFields(dirs, {1050, 1250});
 }
 
 }  // namespace
