@@ -299,13 +299,16 @@ void UICalendar::RefreshGrid(uint32_t month, uint32_t year) {
             std::snprintf(text, sizeof text, "%d", static_cast<int>(CalDate_GetDay(date)));
             Movie().SetText(path, text);
             CellPath(path, sizeof path, column, row);
-            if (CalDate_GetMonth(date) != month) {
-                Movie().Call("gotoAndPlay", path, "ghost");
-                continue;
-            }
-            if (date == m_cursorDate) Movie().Call("gotoAndPlay", path, "on");
+            const bool inMonth = CalDate_GetMonth(date) == month;
+            if (!inMonth) Movie().Call("gotoAndPlay", path, "ghost");
+            else if (date == m_cursorDate) Movie().Call("gotoAndPlay", path, "on");
             else Movie().Call("gotoAndPlay", path, TourGhost(date) ? "ghost" : "off");
-            if (m_calendarKind == kOnline) continue;
+            // The movie places the today mark shown in every cell: it is hidden here, after the cell's
+            // frame is set, and the real-time calendar, the only one with a today, shows it again on that
+            // day below.
+            CellPath(path, sizeof path, column, row, "curDay._visible");
+            Movie().SetInt(path, 0);
+            if (!inMonth || m_calendarKind == kOnline) continue;
 
             int32_t event = -1, within = 0;
             const bool found = EventOn(date, &event, &within);
