@@ -45,7 +45,8 @@ korvo_step() {
       # (which checks that the same script gives the same run) is left to scripts/run-check; the attract
       # demo and the headless repeat runs still check that here.
       # Runs that dump no field draw no pixel (KORVO_GX_NO_PIXELS): they check logs, saves and timing in
-      # fields, which drawing does not change; the runs that check pictures dump them and draw.
+      # fields, which drawing does not change; the runs that check pictures dump them and draw. Runs whose
+      # frames serve only to compare a run with its repeat dump none here, where the repeat is not played.
       KORVO_RUNS_ONCE=${KORVO_RUNS_ONCE:-1} KORVO_GX_NO_PIXELS=${KORVO_GX_NO_PIXELS:-1} \
         ctest --test-dir build/release --output-on-failure -j "$jobs" -R '^demorun_' "$@" ;;
     build-tsan)
