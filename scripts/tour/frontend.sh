@@ -8,12 +8,7 @@ tour_setup() {
   "$tool" save run "$save" 10004 --answers 0
 }
 
-# The presses and the stops, written one after another: `at N` moves the clock on N fields, `press B`
-# presses B there, `stop NAME` makes the field there a stop.
-_t=0 _presses=() tour_stops=()
-at() { _t=$((_t + $1)); }
-press() { _presses+=("$_t:$1"); }
-stop() { tour_stops+=("$_t:$1"); }
+# The presses and the stops (the driver's `at`, `press` and `stop`).
 
 at 150; press a          # the strap notice
 at 100; press a          # the title
