@@ -618,10 +618,14 @@ TEST_F(SitDevTest, AScriptFromItsSourceCommentsAndCheers) {
                                          "on 9 crowd 3 100%\n"
                                          "on 9 say 7  # never: the commentary channel is taken\n"
                                          "on 12 0 = 1 say 10\n"
-                                         "on 12 0 = 2 say 11\n",
+                                         "on 12 0 = 2 say 11\n"
+                                         "on 1 category=19 say 0  # the fly-by's comment\n",
                                          &s, &error))
         << error;
     EXPECT_EQ(s.announcers.size(), 12u);
+    ASSERT_EQ(s.situations.size(), 6u);
+    EXPECT_EQ(s.situations[4].category, 0);
+    EXPECT_EQ(s.situations[5].category, 19);
     Load(s);
     Run({{0, 9}});
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"comment 0 6 1", "crowd 3 1"}));
@@ -645,6 +649,8 @@ TEST_F(SitDevTest, ABadScriptSourceIsRefusedWithItsLine) {
         {"on 9 say 1 150%\n", "line 1: a chance is 0% to 100%"},
         {"on 9 crowd 300\n", "line 1: want crowd REACTION"},
         {"on 9 yell 1\n", "line 1: a condition"},
+        {"on 1 category=32 say 0\n", "line 1: a category is 0 to 31"},
+        {"on 1 8 = 0 category=19 say 0\n", "line 1: a condition's slot"},
     };
     for (const auto& c : cases) {
         SscrScript s;
