@@ -175,8 +175,9 @@ void DynamicCam_GetLocation(CameraTracking_e kind, PlayerNumber_t player, float*
             return;
         }
         case CAMTRACK_SHOTPOINT:
-            // Nothing stores a third point in the shot record, so the shot's target point stands for it.
-            if (player >= 0 && player < 4) Copy4(GetGamePlayerCoreShotInfo(player)->secondPosition, out);
+            // The shot record's third stored point (after the shot position and the second target copy):
+            // its aim target, as the computer golfer, the aiming and the game mode's override leave it.
+            if (player >= 0 && player < 4) Copy4(GetGamePlayerCoreShotInfo(player)->target, out);
             return;
         case CAMTRACK_CUP:
             if (CamWorld_FrontEnd()) CamWorld_AddressPosition(player, out);

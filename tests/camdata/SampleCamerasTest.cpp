@@ -182,7 +182,9 @@ TEST_F(SampleCamerasTest, AimingTurnsTheAddressCameraRoundTheBall) {
     // Aiming 30 yards right of the line: the camera swings round behind the ball onto the new line.
     Point aimed{30.0f, 0.0f, 205.0f};
     const float aim[4] = {aimed.x, aimed.y, aimed.z, 1.0f};
+    // The aiming sets the shot's target and its second copy alike.
     std::memcpy(GetGamePlayerCoreShotInfo(0)->secondPosition, aim, 16);
+    std::memcpy(GetGamePlayerCoreShotInfo(0)->target, aim, 16);
     for (int frame = 0; frame < 25; ++frame)
         CamScript_RunScript(0, pos, look, &cc.m_Settings, 0.02f, &cc.m_ScratchLink, 0);
     EXPECT_LT(pos[0], straight[0] - 0.3f);  // behind the ball, away from the new target

@@ -114,6 +114,31 @@ TEST_F(TrackingTest, CoincidentPointsFailTheFrame) {
     EXPECT_FLOAT_EQ(pos[1], 4.0f) << "no height band on a failed frame";
 }
 
+// The points a script tracks in the shot record: the address is its first point, the shot point (kind 9)
+// its third, the aim target that the aiming and the mode's override leave (not the second target copy,
+// which keeps the point before the override); kinds that name no point leave the output as it was.
+TEST_F(TrackingTest, TheShotRecordsPointsByTrackingKind) {
+    const float address[4] = {1.0f, 2.0f, 3.0f, 1.0f}, copy[4] = {40.0f, 0.0f, 90.0f, 1.0f},
+                aim[4] = {-20.0f, 1.5f, 120.0f, 1.0f};
+    std::memcpy(Shot()->startPosition, address, sizeof address);
+    std::memcpy(Shot()->secondPosition, copy, sizeof copy);
+    std::memcpy(Shot()->target, aim, sizeof aim);
+    const float untouched[4] = {7.0f, 7.0f, 7.0f, 7.0f};
+    struct Case {
+        int kind;
+        const float* want;
+    } cases[] = {{CAMTRACK_ADDRESS, address}, {CAMTRACK_SHOTPOINT, aim}, {3, untouched}, {5, untouched},
+                 {7, untouched}, {13, untouched}, {14, untouched}, {15, untouched}, {22, untouched},
+                 {23, untouched}};
+    for (const Case& c : cases) {
+        float out[4];
+        std::memcpy(out, untouched, sizeof out);
+        DynamicCam_GetLocation(static_cast<CameraTracking_e>(c.kind), 0, out, &s, &link, look, prev);
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(out[k], c.want[k]) << "kind " << c.kind << " axis " << k;
+    }
+    std::memset(Shot()->target, 0, sizeof aim);
+}
+
 TEST_F(TrackingTest, TightBallTrackerHoldsBelowTheLeastSpeed) {
     script.m_PosTracking = 7;
     script.m_TrackDist = 3.0f;
