@@ -198,6 +198,9 @@ TEST_F(ShotCamTest, SpecialSwingOnlyForStrongCleanFullShots) {
     GAME_OPTIONS_t loaded{};
     GAME_OPTIONS_Deserialise(&loaded, image);
     EXPECT_EQ(loaded.specialCameraMask, gg.options.specialCameraMask);
+    // Only the default options (a start with no settings file) clear it, bit 4 with the rest.
+    GLOBALS_SetDefaultOptions(&loaded);
+    EXPECT_EQ(loaded.specialCameraMask, 0u);
 }
 
 TEST_F(ShotCamTest, NextSpecialSwingNeverRepeatsWhileAnotherIsAllowed) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ai/Confidence.h"
+#include "ai/ShotType.h"
 #include "career/GameModeDriverTrainingEvent.h"
 #include "core/GLOBALS.h"
 #include "course/TerrainGameData.h"
@@ -273,6 +274,29 @@ TEST_F(CoachedModesTest, ATrainingShotEventPassesAfterThreePassingShots) {
     EXPECT_EQ(trainingEvent.m_passingShots, 0);
     EXPECT_EQ(trainingEvent.SpecialBeforeEndTurnHudHint(), -1);
     EXPECT_STREQ(trainingEvent.GetHighImpactShotMessage(1), "Good Shot String Not Valid");
+}
+
+// The training event forces its record's shot type through the game manager's own mode: loading the hole
+// sets it, and the shot-type buttons keep it in either direction; a hole event (kind 6) forces nothing.
+TEST_F(CoachedModesTest, TheTrainingEventsShotTypeHoldsAgainstTheShotTypeButtons) {
+    for (int t = 0; t < 6; ++t) P(0).shot.defaultClub[t] = static_cast<int8_t>(10 + t);
+    Use(35, 1);
+    Training(5);  // a flop event
+    GameMgr()->GetGameMode()->LoadHole();
+    EXPECT_EQ(P(0).shot.shotType, 5);
+    EXPECT_EQ(P(0).shot.club, 15);
+    for (bool previous : {false, true}) {
+        GetShotType(0, previous);
+        EXPECT_EQ(P(0).shot.shotType, 5) << previous;
+        EXPECT_EQ(P(0).shot.club, 15) << previous;
+    }
+    Use(35, 1);
+    Training(6);
+    GameMgr()->GetGameMode()->LoadHole();
+    P(0).shot.shotType = 1;
+    GetShotType(0, false);
+    EXPECT_EQ(P(0).shot.shotType, 4) << "the default order: a full shot's next is a punch";
+    EXPECT_EQ(P(0).shot.club, 14);
 }
 
 TEST_F(CoachedModesTest, HolingOutAboveParFailsAndRestarts) {
