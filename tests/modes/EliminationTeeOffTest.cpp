@@ -7,6 +7,9 @@
 #include "createplayer/CrAPInfo.h"
 #include "game/GolferStats.h"
 #include "modes/ElimLineupManager.h"
+#include "character/Character.h"
+#include "tests/anim/AnimFixture.h"
+#include "tools/writers/CharacterWriter.h"
 #include "tests/modes/ModesFixture.h"
 
 namespace {
@@ -98,6 +101,57 @@ TEST_F(EliminationTeeOff, TheProfilesNoCaddieTipsFlagClearsItsTeamsByte) {
     EXPECT_EQ(s_ElimLineupManager.m_TeamBytes[0], 1);
     EXPECT_EQ(s_ElimLineupManager.m_TeamBytes[1], 0);
     GetUserInfo(1)->SetUserFlag(USERFLAG_NO_CADDIE_TIPS, 0);
+}
+
+// The animation pools are made once, before the fixture measures the arenas.
+class EliminationReload : public EliminationTeeOff {
+protected:
+    void SetUp() override {
+        AnimSetUpOnce();
+        EliminationTeeOff::SetUp();
+    }
+};
+
+// A knocked-out golfer's successor reaches the screen: closing the hole frees the team's loaded golfer
+// (and only that team's), and the next hole builds the player as the new golfer.
+TEST_F(EliminationReload, TheNextHoleLoadsTheSuccessorOfAKnockedOutGolfer) {
+    Entry(0, 0, 3, 0);
+    Entry(0, 1, 4, 0);
+    Entry(1, 0, 5, 0);
+    gg.mode = 6;
+    s_ElimLineupManager.PrepareForTeeOff(1);
+    ASSERT_EQ(GetGamePlayer(0)->golfer.golferIndex, 3);
+    ASSERT_EQ(GetGamePlayer(1)->golfer.golferIndex, 5);
+    // Both golfers loaded and baked, as the first hole's loading leaves them.
+    GamePlayerManager::mLoadPlayersPerHole = 1;
+    TStreamData* body = MakeChunk(FourCC("CHR "), charw::WriteCharacter(charw::Golfer(0)));
+    body->subId = 23;
+    for (PlayerNumber_t p = 0; p < 2; ++p) {
+        GamePlayer& player = *GetGamePlayer(p);
+        gsiNumCharacters = p + 1;
+        player.character = Character_LoadFromStream(nullptr, body, p);
+        ASSERT_NE(player.character, nullptr);
+        player.newPlayer = 1;
+        GamePlayerMgr()->BurnACharacter(p);
+        player.newPlayer = 0;
+    }
+    gGolfAllocator.Free(body, 0);
+    ClearChanged();
+
+    // Team 1 wins the hole: team 0's golfer is knocked out and the next one tees off.
+    s_ElimLineupManager.m_Lineup[0][0].knockedOutHole = 0;
+    s_ElimLineupManager.PrepareForTeeOff(0);
+    GamePlayerMgr()->UnloadHoleCharacters();
+    EXPECT_EQ(GetGamePlayer(0)->character, nullptr) << "the old golfer's model goes with the hole";
+    EXPECT_NE(GetGamePlayer(1)->character, nullptr) << "the other team's golfer stays";
+    GamePlayerMgr()->CreateAll();
+    EXPECT_EQ(GetGamePlayer(0)->golfer.golferIndex, 4) << "the next hole builds the successor";
+    EXPECT_EQ(GetGamePlayer(1)->golfer.golferIndex, 5);
+
+    GamePlayerManager::mLoadPlayersPerHole = 0;
+    GamePlayerMgr()->DeleteAll();
+    gsiNumCharacters = 0;
+    gg.mode = 0;
 }
 
 }  // namespace
