@@ -10,6 +10,7 @@
 #include "audio/AudTypes.h"
 #include "platform/base/FourCC.h"
 #include "tools/writers/AudioSessionWriter.h"
+#include "tools/writers/Latin1.h"
 #include "tools/writers/SoundBankWriter.h"
 #include "tools/writers/SoundStreamWriter.h"
 
@@ -553,9 +554,14 @@ bool SoundContentMake(const std::string& dataDir, SoundContent* out, std::string
             if (!Num(w[2], &b) || b != double(pl.streams.size()))
                 return bad(l.line, "the items of a playlist are numbered 0, 1, 2, ... in order");
             if (k == "line") {
+                if (w.size() > 5) return bad(l.line, "want line PLAYLIST ITEM \"TEXT\" [\"WRITTEN\"]");
                 pl.streams.push_back(Stream(Line(w[3]), kLineRate));
-                // The line's text is its commentary pop-up (line id = item) for playlist 0.
-                if (a == 0) sections[2].push_back({uint32_t(b), 0, 0, w[3]});
+                // The written line (else the spoken text) is its commentary pop-up (line id = item) for
+                // playlist 0; only the French in-game file carries the pop-up texts.
+                std::string written;
+                if (!writers::ToLatin1(w.size() == 5 ? w[4] : w[3], &written))
+                    return bad(l.line, "a character beyond Latin-1");
+                if (a == 0) sections[2].push_back({uint32_t(b), 0, 0, written});
             } else if (k == "noise") {
                 if (w.size() != 5 || !Num(w[4], &c) || c <= 0 || c > 10) return bad(l.line, "want noise PLAYLIST ITEM KIND SECONDS");
                 static const char* const kKinds[] = {"wind", "birds", "rain", "crowd", "water", "insects"};
