@@ -153,6 +153,10 @@ const GolfCamFlybyVcr_t& GolfCamera_FlybyVcr();
 // up to 50, easing back by x 0.8), restart, and turn and tilt the view.
 void GolfCamera_InitFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
 void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
+// While the commentary popup holds the route: a fly-by camera that has not stepped since its Init (the
+// mid-hole fly-by opens its popup at once) is put on its route's present point without moving on, so the
+// picture behind the popup is the route's and not the previous camera's.
+void GolfCamera_PlaceHeldFlyByCamera(CameraController_t* cc, PlayerNumber_t player);
 // Links the loaded fly-by points into their routes (next and previous links, each route's first point,
 // segment and total lengths; an explicitly ended route's points do not show the golfer) and sets the
 // static-camera record's linked flag. Nothing without a static-camera record.

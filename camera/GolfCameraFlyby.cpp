@@ -124,6 +124,8 @@ constexpr float kPitchHigh = 0.9472f;
 constexpr float kPitchLow = 0.1f;
 
 GolfCamFlybyVcr_t s_vcr = {0, kNormalScalar, 0.0f, 0.0f, 0.0f, 0.0f};
+// The camera has been placed on its route since the last Init (a step or a held placement).
+bool s_placed = false;
 
 bool Held(uint32_t pad, int32_t button) {
     return (pad & Input_uiMap(static_cast<PadButtons_e>(button), 1)) != 0;
@@ -140,6 +142,7 @@ const GolfCamFlybyVcr_t& GolfCamera_FlybyVcr() {
 
 void GolfCamera_InitFlyByCamera(CameraController_t* cc, PlayerNumber_t) {
     s_vcr = GolfCamFlybyVcr_t{0, kNormalScalar, 0.0f, 0.0f, 0.0f, 0.0f};
+    s_placed = false;
     if (!cc) return;
     StaticCamManager_t* m = gStaticCamManager;
     if (m && !m->m_bStaticCamsLinked) GolfCamera_LinkFlybyRoutes();
@@ -162,8 +165,15 @@ void GolfCamera_InitFlyByCamera(CameraController_t* cc, PlayerNumber_t) {
     cc->m_bFlyByHeld = 0;
 }
 
+void GolfCamera_PlaceHeldFlyByCamera(CameraController_t* cc, PlayerNumber_t player) {
+    if (!cc || s_placed) return;
+    s_placed = true;
+    CamScript_RunFlybyCamera(player, cc->m_Pos, cc->m_LookAt, &cc->m_Settings, 0.0f, &cc->m_ScratchLink, 0);
+}
+
 void GolfCamera_ProcessFlyByCamera(CameraController_t* cc, PlayerNumber_t player) {
     if (!cc || gg.pauseWord != 0) return;
+    s_placed = true;
     CameraScriptSettings_t& s = cc->m_Settings;
     const int32_t fadeBefore = s.m_FadeState;
     const bool human = player >= 0 && player < 4 && !PLR_IsAIPlayer(player);

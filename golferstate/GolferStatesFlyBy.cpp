@@ -258,7 +258,8 @@ void STATEFUNC_MidHoleFlyByInit(PlayerNumber_t p) {
 void STATEFUNC_MidHoleFlyByUpdate(PlayerNumber_t p) {
     if (!Ok(p)) return;
     // In language 1 the localized-text popup shows once, holding the fly-by camera (its held byte) while it
-    // is up; the delayed fly-by plays when it has closed.
+    // is up; the delayed fly-by plays when it has closed. The popup reads its page and close buttons here,
+    // as in the opening fly-by: nothing else would, and the fly-by would hold for good.
     const bool one = Locale_GetLanguage() == 1;
     CameraController_t* cc = GSI_Camera(p);
     if (cc && showLOCpopup && one) {
@@ -266,6 +267,7 @@ void STATEFUNC_MidHoleFlyByUpdate(PlayerNumber_t p) {
         showLOCpopup = 0;
     }
     if (cc && cc->m_bFlyByHeld && one) {
+        GUI_UpdateLocalizedTextPopup();
         cc->m_bFlyByHeld = GUI_IsLocalizedTextPopupActive() ? 1 : 0;
         if (!cc->m_bFlyByHeld) SitDev_PlayDelayedFlyBy();
         return;

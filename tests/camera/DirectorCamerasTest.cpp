@@ -861,6 +861,54 @@ TEST_F(DirectorCamTest, InLanguageOneTheFlybyOpensItsPopupAsTheFadeInEndsAndHold
     StaticCam_DeInit();
 }
 
+// A fly-by whose popup is up before its first step (the mid-hole fly-by opens it at once) stands on its
+// route's first point while the popup holds it, instead of showing the previous camera; the route does not
+// move on, and once placed the camera is left alone until the popup closes.
+TEST_F(DirectorCamTest, AFlybyHeldBeforeItsFirstStepStandsOnItsRoutesFirstPoint) {
+    StaticCam_Init();
+    ASSERT_NE(gStaticCamManager, nullptr);
+    CameraChainLink* first = &gStaticCamManager->m_FlybyLinks[0];
+    CameraChainLink* second = &gStaticCamManager->m_FlybyLinks[1];
+    first->m_pScript = &gStaticCamManager->m_FlybyScripts[0];
+    second->m_pScript = &gStaticCamManager->m_FlybyScripts[1];
+    first->m_pScript->m_Position[0] = 10.0f;
+    first->m_pScript->m_Position[1] = 20.0f;
+    first->m_pScript->m_Position[2] = 30.0f;
+    first->m_pNext = second;
+    first->m_Duration = second->m_Duration = 3.0f;
+    first->m_InterpType = second->m_InterpType = CAMINTERP_CUT;
+    gStaticCamManager->m_pFlybyRouteStart[3] = first;
+    gStaticCamManager->m_FlybyRouteLength[3] = 42.0f;
+    gStaticCamManager->m_bStaticCamsLinked = 1;
+    gGolfCamManager->m_FlyByRoute = 3;
+    gg.frameTime = 0.02f;
+
+    CameraController_SetCameraMode(&cc, CAMMODE_FLYBY, 0, 0);
+    const float elsewhere[4] = {-5.0f, 1.0f, -5.0f, 1.0f};
+    std::memcpy(cc.m_Pos, elsewhere, sizeof elsewhere);
+    UICommentaryPopup::Inst().active = 1;
+    CameraController_Idle(&cc, 0);
+    EXPECT_FLOAT_EQ(cc.m_Pos[0], 10.0f);
+    EXPECT_FLOAT_EQ(cc.m_Pos[1], 20.0f);
+    EXPECT_FLOAT_EQ(cc.m_Pos[2], 30.0f);
+    EXPECT_EQ(cc.m_Settings.m_pCurLink, first);
+    EXPECT_FLOAT_EQ(cc.m_Settings.m_Time, 0.0f) << "the route does not move on";
+    std::memcpy(cc.m_Pos, elsewhere, sizeof elsewhere);
+    CameraController_Idle(&cc, 0);
+    EXPECT_FLOAT_EQ(cc.m_Pos[0], -5.0f) << "placed once";
+
+    // The opening fly-by stepped before its popup opened: the held camera stays where it flew.
+    UICommentaryPopup::Inst().active = 0;
+    CameraController_SetCameraMode(&cc, CAMMODE_FLYBY, 0, 0);
+    CameraController_Idle(&cc, 0);
+    std::memcpy(cc.m_Pos, elsewhere, sizeof elsewhere);
+    UICommentaryPopup::Inst().active = 1;
+    CameraController_Idle(&cc, 0);
+    EXPECT_FLOAT_EQ(cc.m_Pos[0], -5.0f);
+    UICommentaryPopup::Inst() = UICommentaryPopup{};
+    StaticCam_DeInit();
+}
+
 TEST_F(DirectorCamTest, FlybyYawWrapsAndPitchStaysInItsBand) {
     GolfCamera_InitFlyByCamera(&cc, 0);
     cc.m_Settings.m_FlybyInfo[0] = 0.5f;  // under way: the view may be turned

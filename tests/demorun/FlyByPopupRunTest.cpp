@@ -1,7 +1,8 @@
 // korvo headless on the sample disc in French, where commentary is written: the hole's opening fly-by
 // holds its comment for the text popup, opens the popup as its fade-in ends and stops its route while the
 // popup is up. A press of A (one field) closes it: the held comment is spoken then, and the route flies on
-// to its end from where it stood.
+// to its end from where it stood. A fly-by asked for later from the shot details (2 twice, then 1) opens
+// its own popup at once, and A closes that one too.
 #include <cstdlib>
 #include <string>
 
@@ -47,11 +48,16 @@ size_t GaudLine(const std::string& log, const std::string& name, size_t from = 0
 
 TEST_F(FlyByPopupRun, TheOpeningFlyByWaitsForItsTextPopupAndFliesOnOnceItCloses) {
     constexpr int kClose = 2000;  // well after the route would have ended had it not waited
+    constexpr int kAskedClose = 3000;
+    const auto tap = [](int field, const char* button) {
+        return "frame " + std::to_string(field) + "\nsample 0 buttons=" + button + "\nframe " +
+               std::to_string(field + 1) + "\nsample 0 buttons=none\n";
+    };
     RunSetup setup;
-    setup.frames = 2500;
+    setup.frames = 3300;
     setup.args = "--language 3";
-    setup.input = Presses(kMenus) + "frame " + std::to_string(kClose) + "\nsample 0 buttons=a\nframe " +
-                  std::to_string(kClose + 1) + "\nsample 0 buttons=none\n";
+    setup.input = Presses(kMenus) + tap(kClose, "a") + Presses({{2500, "2"}, {2512, "2"}, {2600, "1"}}) +
+                  tap(kAskedClose, "a");
     const fs::path dir = root / "french";
     WriteSettings(dir);
     const std::string log = RunAll({dir}, setup)[0];
@@ -73,6 +79,17 @@ TEST_F(FlyByPopupRun, TheOpeningFlyByWaitsForItsTextPopupAndFliesOnOnceItCloses)
     // The route stood still while the popup was up and flies on after it: the fly-by ends seconds after
     // the close (a press held longer than a field would skip the rest of it).
     EXPECT_GT(GaudMs(log, exit), kClose * 20L + 2000) << log.substr(flyby, 2000);
+
+    // The fly-by asked for from the shot details: its popup opens at once and holds it; A closes it and
+    // its comment is spoken then.
+    const size_t details = LineAt(log, "screen hdsi open\n", exit);
+    ASSERT_NE(details, std::string::npos) << log.substr(exit);
+    const size_t asked = LineAt(log, "screen mcpu open\n", details);
+    ASSERT_NE(asked, std::string::npos) << log.substr(exit);
+    const size_t spoken = GaudLine(log, "Gaud_StartComment 0 13 ", asked);
+    ASSERT_NE(spoken, std::string::npos) << log.substr(asked);
+    EXPECT_EQ(GaudMs(log, spoken), kAskedClose * 20L);
+    EXPECT_NE(LineAt(log, "screen mcpu closed\n", spoken), std::string::npos) << log.substr(asked);
 }
 
 }  // namespace flybypopup

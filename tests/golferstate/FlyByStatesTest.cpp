@@ -148,9 +148,15 @@ TEST_F(FlyByStatesTest, InLanguageOneTheFlyBysWaitForTheirPopupThroughTheViewCam
     EXPECT_EQ(showLOCpopup, 0) << "shown once";
     Frame(2);
     EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_MID_HOLE_FLY_BY);
-    popup.HideCommentaryPopup();
+    // The popup's close button closes it here too (nothing else reads the popup's buttons); the fly-by
+    // goes on.
+    gInput.channels[0].padWord = Input_uiMap(static_cast<PadButtons_e>(45), 0);
     Frame();
+    gInput.channels[0].padWord = 0;
+    EXPECT_FALSE(popup.IsPopupActive());
     EXPECT_EQ(cc.m_bFlyByHeld, 0);
+    Frame();
+    EXPECT_EQ(GOLFERSTATE_GetCurrentState(0), GSTATE_MID_HOLE_FLY_BY);
 
     UICommentaryPopup::Inst() = UICommentaryPopup{};
     sNumDelayedFlyBys = 0;
