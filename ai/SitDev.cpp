@@ -26,6 +26,7 @@
 #include "core/UNetwork.h"
 #include "core/UStream.h"
 #include "course/CrACSliderMgr.h"
+#include "course/TerrainGameData.h"
 #include "course/Weather.h"
 #include "createplayer/CrAPDB.h"
 #include "frontend/FE_Options.h"
@@ -363,6 +364,7 @@ void SitDev_LoadScripts(TStreamData* chunk) {
 // ---- queueing -------------------------------------------------------------------------------------------
 
 int32_t PredictedCollisionLie(PlayerNumber_t p);
+int32_t EstimatedLie(PlayerNumber_t p);
 
 void SitDev_QueueEvent(PlayerNumber_t player, int32_t kind, int32_t situation) {
     // Events arrive many times a second: a trace line, not a verbose one.
@@ -411,7 +413,7 @@ void SitDev_QueueEvent(PlayerNumber_t player, int32_t kind, int32_t situation) {
         }
     } else if (situation == 20 || situation == 29) {
         Set(26, F2I32(36.0f * GameAnalysis_GetEstimatedDistanceToPin(player)));
-        Set(27, GameAnalysis_GetEstimatedLie(player));
+        Set(27, EstimatedLie(player));
         Set(64, PredictedCollisionLie(player));
     }
 }
@@ -441,7 +443,29 @@ int32_t Lie(int32_t material) {
     return static_cast<int32_t>(MaterialTypes::getLieID(material));
 }
 
+// The lie the commentary speaks of for a ball on a material at a position: out of bounds (19) outside
+// the course's in-bounds outline or on a material that only marks the out-of-bounds ground (flag bit 1
+// without bit 0), unless it is water (7 or 16), which keeps its own class for the water lines; 12 for the
+// cup bevel's class 18. The golfer-bonus record lays out no numbered flags, so flag 3 (which would make
+// the lie water) is read as clear.
+int32_t CorrectedLie(int32_t material, const float* position) {
+    int32_t lie = Lie(material);
+    const uint32_t flags = material >= 0 ? MaterialTypes::getFlags(material) : 0;
+    const bool outOfBounds = !Ter_PointInOOBNetwork(position) || ((flags & 2u) && !(flags & 1u));
+    if (outOfBounds && lie != 7 && lie != 16) lie = 19;
+    if (material == 151) lie = 21;
+    if (lie == 18) lie = 12;
+    return lie;
+}
+
 }  // namespace
+
+// The estimated lie (where the predicted ball rests), corrected as the ball's own lie is.
+int32_t EstimatedLie(PlayerNumber_t p) {
+    const PhysicsBall_t& predicted = GetGamePlayer(p)->predictedBall;
+    const int32_t lie = GameAnalysis_GetEstimatedLie(p);
+    return lie < 0 ? lie : CorrectedLie(predicted.currentMaterial, predicted.position);
+}
 
 // The lie class of the predicted ball's collision material (0 without one).
 int32_t PredictedCollisionLie(PlayerNumber_t p) {
@@ -591,13 +615,12 @@ void FillD(PlayerNumber_t p, int32_t situation) {
     Set(19, F2I32(36.0f * GameAnalysis_GetCurrentBallFlightDistance(p)));
     Set(20, F2I32(36.0f * GameAnalysis_GetCurrentDistanceToPin(p)));
     Set(21, F2I32(36.0f * GameAnalysis_GetCurrentDistanceToPin(p)));
-    int32_t lie = Lie(ball.currentMaterial);
-    if (lie == 18) lie = 12;
+    const int32_t lie = CorrectedLie(ball.currentMaterial, ball.position);
     Set(22, lie);
     Set(87, gPlayedEstBallComment && gLastPredictedFirstCollisionLie != lie);
     Set(25, F2I32(36.0f * ball.closestToCup));
     Set(26, F2I32(36.0f * GameAnalysis_GetEstimatedDistanceToPin(p)));
-    Set(27, GameAnalysis_GetEstimatedLie(p));
+    Set(27, EstimatedLie(p));
     const int32_t restitution =
         ball.currentMaterial >= 0 ? static_cast<int32_t>(std::lround(100.0f * MaterialTypes::getRestitution(ball.currentMaterial)))
                                   : 100;
@@ -796,10 +819,15 @@ bool DelayForLocalizedPopup(const SitDevAction* a, int32_t situation, int32_t ca
             if (Locale_HasLocalizedCommentaryText(list[i].get())) candidates[n++] = list[i].get();
         }
     }
-    if (n == 0) return true;
+    if (n == 0) {
+        Diag_Verbose("sitdev comment %d dropped: no written text for the fly-by", id);
+        return true;
+    }
     const int32_t chosen = candidates[Misc_RandFunc(static_cast<eRandomType>(1)) % static_cast<uint32_t>(n)];
-    if (sNumDelayedFlyBys < kSitDevMaxFlyBys)
+    if (sNumDelayedFlyBys < kSitDevMaxFlyBys) {
         sDelayedFlyBy[sNumDelayedFlyBys++] = {a, Announcers(), static_cast<uint8_t>(situation), chosen, category};
+        Diag_Verbose("sitdev comment %d held for the fly-by's written text", chosen);
+    }
     return true;
 }
 
