@@ -366,6 +366,13 @@ void SitDev_LoadScripts(TStreamData* chunk) {
 int32_t PredictedCollisionLie(PlayerNumber_t p);
 int32_t EstimatedLie(PlayerNumber_t p);
 
+namespace {
+// The player's character value: the word of the player record kept with the character link.
+int32_t CharacterValue(PlayerNumber_t p) {
+    return p >= 0 && p < 4 ? GetGamePlayer(p)->characterWord : 0;
+}
+}  // namespace
+
 void SitDev_QueueEvent(PlayerNumber_t player, int32_t kind, int32_t situation) {
     // Events arrive many times a second: a trace line, not a verbose one.
     if (Diag_IsTrace()) Diag_Trace("sitdev SitDev_QueueEvent %d %d %d", player, kind, situation);
@@ -399,9 +406,9 @@ void SitDev_QueueEvent(PlayerNumber_t player, int32_t kind, int32_t situation) {
     }
     if (situation == 27 && GetGamePlayerCoreShotInfo(player)->ball.collisionCount > 0) return;
     m.queue[m.queueCount++] = {static_cast<uint32_t>(player), static_cast<uint8_t>(situation)};
-    // No record keeps a character value or a current clip id for the reactions: the character value is
-    // 0 and the clip id -1, as for a player without a character.
-    Set(6, 0);
+    // The character value is the word the player record keeps with its character link. No clip record
+    // carries an id, so the current clip id reads -1, as for a player without a character.
+    Set(6, CharacterValue(static_cast<PlayerNumber_t>(player)));
     Set(117, sSitdev_LastSkaState);
     Set(118, -1);
     if (m.queueCount == 1) {
@@ -542,6 +549,7 @@ void FillA(PlayerNumber_t) {
 }
 
 void FillB(PlayerNumber_t p) {
+    Set(6, CharacterValue(p));
     Set(33, GameAnalysis_CurrentBirdieStreak(p, 0));
     Set(34, GameAnalysis_CurrentEagleStreak(p, 0));
     Set(35, GameAnalysis_CountStreakFairways(p));

@@ -281,6 +281,18 @@ TEST_F(SitDevTest, EachSituationFillsItsGroupAndTheOnesAfter) {
     }
 }
 
+// Slot 6 is the word the player record keeps with its character link, for the player of the situation.
+TEST_F(SitDevTest, TheCharacterValueSlotReadsThePlayerRecord) {
+    GameMgr()->GetGameData()->currentGolfer = 0;
+    GetGamePlayer(0)->characterWord = 5;
+    GetGamePlayer(1)->characterWord = 9;
+    Run({{1, 2}});
+    EXPECT_EQ(SitDev_gScriptMgr.state[6], 9);
+    SitDev_FillState(0, 2);
+    EXPECT_EQ(SitDev_gScriptMgr.state[6], 5);
+    GetGamePlayer(0)->characterWord = GetGamePlayer(1)->characterWord = 0;
+}
+
 TEST_F(SitDevTest, TheClubLostOnTheLastHoleIsBattleGolfsAndNoneElsewhere) {
     GameMgr()->GetGameData()->currentGolfer = 0;
     GameMgr()->CreateGameMode(0);
