@@ -92,6 +92,7 @@ struct RunSetup {
     bool dump = false;
     bool dumpForRepeats = false;
     std::string watch;  // ';'-separated movie variable paths
+    std::string args;   // further korvo options
 };
 
 class KorvoRun : public ::testing::Test {
@@ -119,6 +120,7 @@ protected:
                " --save " + (dir / "save").string() + " --input " + (dir / "input.txt").string() + " --frames " +
                std::to_string(setup.frames);
         if (setup.dump) cmd += " --dump-fields " + (dir / "frames").string();
+        if (!setup.args.empty()) cmd += " " + setup.args;
         return cmd;
     }
 

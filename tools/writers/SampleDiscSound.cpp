@@ -553,9 +553,11 @@ bool SoundContentMake(const std::string& dataDir, SoundContent* out, std::string
             if (!Num(w[2], &b) || b != double(pl.streams.size()))
                 return bad(l.line, "the items of a playlist are numbered 0, 1, 2, ... in order");
             if (k == "line") {
+                if (w.size() != 4 && !(w.size() == 6 && w[4] == "fr")) return bad(l.line, "want line PLAYLIST ITEM TEXT [fr TEXT]");
                 pl.streams.push_back(Stream(Line(w[3]), kLineRate));
-                // The line's text is its commentary pop-up (line id = item) for playlist 0.
-                if (a == 0) sections[2].push_back({uint32_t(b), 0, 0, w[3]});
+                // A commentary line (playlist 0) is shown written in a pop-up where the commentary is not
+                // spoken, in French: its French text, or the spoken text where it has none.
+                if (a == 0) sections[2].push_back({uint32_t(b), 0, 0, w.size() == 6 ? w[5] : w[3]});
             } else if (k == "noise") {
                 if (w.size() != 5 || !Num(w[4], &c) || c <= 0 || c > 10) return bad(l.line, "want noise PLAYLIST ITEM KIND SECONDS");
                 static const char* const kKinds[] = {"wind", "birds", "rain", "crowd", "water", "insects"};
