@@ -167,25 +167,37 @@ protected:
     int64_t before_ = 0;
 };
 
-// The view-state test follows the current view's camera: true with no running chain link, and with a
-// link false only in the zoom-to-aim camera mode.
+// The view-state test follows the current view's camera: true with no running chain link and for a link
+// of any shot state but 0; a shot-state-0 link (a fly-by point) makes it false while a next link follows,
+// and at the route's last point only in the zoom-to-aim mode.
 TEST(TerrainViewState, FollowsTheCurrentViewsCameraLinkAndMode) {
     const int32_t savedView = xCurrentViewControllerID;
     CameraController_t& cc = gViewControllers[0].sCameraController;
     CameraChainLink* savedLink = cc.m_Settings.m_pCurLink;
     const CameraMode_t savedMode = cc.m_Mode;
     xCurrentViewControllerID = 0;
-    CameraChainLink link{};
+    CameraChainLink next{};
     struct Case {
         bool withLink;
+        uint8_t shotState;
+        bool withNext;
         CameraMode_t mode;
         bool expected;
-    } cases[] = {{false, CAMMODE_ZOOMTOAIM, true}, {true, CAMMODE_ZOOMTOAIM, false}, {true, CAMMODE_GREEN, true},
-                 {true, CAMMODE_SHOTSETUP, true}};
+    } cases[] = {
+        {false, 0, false, CAMMODE_ZOOMTOAIM, true}, {true, 0, true, CAMMODE_GREEN, false},
+        {true, 0, true, CAMMODE_ZOOMTOAIM, false},  {true, 0, false, CAMMODE_ZOOMTOAIM, false},
+        {true, 0, false, CAMMODE_GREEN, true},      {true, 0, false, CAMMODE_SHOTSETUP, true},
+        {true, 3, true, CAMMODE_ZOOMTOAIM, true},   {true, 4, true, CAMMODE_GREEN, true},
+        {true, 39, false, CAMMODE_ZOOMTOAIM, true},
+    };
     for (const Case& c : cases) {
+        CameraChainLink link{};
+        link.m_ShotState = c.shotState;
+        link.m_pNext = c.withNext ? &next : nullptr;
         cc.m_Settings.m_pCurLink = c.withLink ? &link : nullptr;
         cc.m_Mode = c.mode;
-        EXPECT_EQ(Ter_ViewStateTest(), c.expected) << c.withLink << " " << c.mode;
+        EXPECT_EQ(Ter_ViewStateTest(), c.expected)
+            << c.withLink << " state " << int(c.shotState) << " next " << c.withNext << " mode " << c.mode;
     }
     cc.m_Settings.m_pCurLink = savedLink;
     cc.m_Mode = savedMode;
