@@ -204,6 +204,39 @@ TEST(TerrainViewState, FollowsTheCurrentViewsCameraLinkAndMode) {
     xCurrentViewControllerID = savedView;
 }
 
+// The time-of-day update makes the current light-and-fog environment's own fog the fog in use, and the
+// fog display state follows it; another environment made current brings its own fog at the next update.
+TEST_F(TerrainRender, TheTimeOfDayUpdateTakesTheCurrentEnvironmentsFog) {
+    ASSERT_NE(LF_sCurrentLightFogEnvMgr_g, nullptr);
+    LF_SLightFogEnvMgr& m = *LF_sCurrentLightFogEnvMgr_g;
+    LF_SLightFogEnv* const savedCurrent = m.spCurrent;
+    const LF_SLightFogEnv saved[2] = {m.asEnvs[0], m.asEnvs[1]};
+    const FG_SFogEnvironment savedFog = *FG_spCurrentFogMgr_g;
+    const bool savedUpdate = Ter_gUpdateTimeOfDay;
+    const float tints[2][3] = {{1.0f, 0.5f, 0.0f}, {0.0f, 0.25f, 1.0f}};
+    for (int e = 0; e < 2; ++e)
+        for (float* k : m.asEnvs[e].sFog.Keys) {
+            for (int c = 0; c < 3; ++c) k[c] = tints[e][c];
+            k[3] = 40.0f + 60.0f * float(e);
+        }
+    Ter_gUpdateTimeOfDay = true;
+    for (int e = 0; e < 2; ++e) {
+        m.spCurrent = &m.asEnvs[e];
+        Ter_Update();
+        EXPECT_EQ(std::memcmp(FG_spCurrentFogMgr_g->Keys, m.asEnvs[e].sFog.Keys, sizeof m.asEnvs[e].sFog.Keys), 0)
+            << "environment " << e;
+        const uint8_t* colour = gDisplayStates.FogColor;
+        EXPECT_EQ(colour[0] > colour[2], e == 0) << "environment " << e << ": fog colour " << int(colour[0]) << " "
+                                                 << int(colour[1]) << " " << int(colour[2]);
+        EXPECT_FLOAT_EQ(gDisplayStates.fFogStart, 0.375f * FG_spCurrentFogMgr_g->CurrentFog[3]);
+    }
+    Ter_gUpdateTimeOfDay = savedUpdate;
+    m.asEnvs[0] = saved[0];
+    m.asEnvs[1] = saved[1];
+    m.spCurrent = savedCurrent;
+    *FG_spCurrentFogMgr_g = savedFog;
+}
+
 TEST_F(TerrainRender, NothingIsDrawnWithoutATerrainObject) {
     DrawFrame();
     EXPECT_EQ(Count(0xFF00FF), 256 * 248);
