@@ -97,7 +97,8 @@ TEST(DemoRun, TheDemoRoundIsCommentedTheSameEveryRun) {
     fs::remove_all(root);
     const std::string lines = CommentaryLines(logs[0]);
     ASSERT_NE(logs[0].find("top-level mode 6"), std::string::npos) << logs[0];
-    EXPECT_NE(logs[0].find("flag: plays flagcalm", logs[0].find("top-level mode 5")), std::string::npos) << logs[0];
+    EXPECT_NE(logs[0].find("flag: plays flagcalm", logs[0].find("top-level mode 5")), std::string::npos)
+        << logs[0];
     EXPECT_EQ(lines, CommentaryLines(logs[1]));
     // Every chosen line is played, and more than one situation is commented.
     int chosen = 0;

@@ -223,11 +223,12 @@ TEST_F(TerrainRender, TheTimeOfDayUpdateTakesTheCurrentEnvironmentsFog) {
     for (int e = 0; e < 2; ++e) {
         m.spCurrent = &m.asEnvs[e];
         Ter_Update();
-        EXPECT_EQ(std::memcmp(FG_spCurrentFogMgr_g->Keys, m.asEnvs[e].sFog.Keys, sizeof m.asEnvs[e].sFog.Keys), 0)
+        EXPECT_EQ(
+            std::memcmp(FG_spCurrentFogMgr_g->Keys, m.asEnvs[e].sFog.Keys, sizeof m.asEnvs[e].sFog.Keys), 0)
             << "environment " << e;
         const uint8_t* colour = gDisplayStates.FogColor;
-        EXPECT_EQ(colour[0] > colour[2], e == 0) << "environment " << e << ": fog colour " << int(colour[0]) << " "
-                                                 << int(colour[1]) << " " << int(colour[2]);
+        EXPECT_EQ(colour[0] > colour[2], e == 0) << "environment " << e << ": fog colour " << int(colour[0])
+                                                 << " " << int(colour[1]) << " " << int(colour[2]);
         EXPECT_FLOAT_EQ(gDisplayStates.fFogStart, 0.375f * FG_spCurrentFogMgr_g->CurrentFog[3]);
     }
     Ter_gUpdateTimeOfDay = savedUpdate;
