@@ -26,6 +26,7 @@
 #include "core/UNetwork.h"
 #include "core/UStream.h"
 #include "course/CrACSliderMgr.h"
+#include "course/TerrainGameData.h"
 #include "course/Weather.h"
 #include "createplayer/CrAPDB.h"
 #include "frontend/FE_Options.h"
@@ -363,6 +364,14 @@ void SitDev_LoadScripts(TStreamData* chunk) {
 // ---- queueing -------------------------------------------------------------------------------------------
 
 int32_t PredictedCollisionLie(PlayerNumber_t p);
+int32_t EstimatedLie(PlayerNumber_t p);
+
+namespace {
+// The player's character value: the word of the player record kept with the character link.
+int32_t CharacterValue(PlayerNumber_t p) {
+    return p >= 0 && p < 4 ? GetGamePlayer(p)->characterWord : 0;
+}
+}  // namespace
 
 void SitDev_QueueEvent(PlayerNumber_t player, int32_t kind, int32_t situation) {
     // Events arrive many times a second: a trace line, not a verbose one.
@@ -397,9 +406,9 @@ void SitDev_QueueEvent(PlayerNumber_t player, int32_t kind, int32_t situation) {
     }
     if (situation == 27 && GetGamePlayerCoreShotInfo(player)->ball.collisionCount > 0) return;
     m.queue[m.queueCount++] = {static_cast<uint32_t>(player), static_cast<uint8_t>(situation)};
-    // No record keeps a character value or a current clip id for the reactions: the character value is
-    // 0 and the clip id -1, as for a player without a character.
-    Set(6, 0);
+    // The character value is the word the player record keeps with its character link. No clip record
+    // carries an id, so the current clip id reads -1, as for a player without a character.
+    Set(6, CharacterValue(static_cast<PlayerNumber_t>(player)));
     Set(117, sSitdev_LastSkaState);
     Set(118, -1);
     if (m.queueCount == 1) {
@@ -411,7 +420,7 @@ void SitDev_QueueEvent(PlayerNumber_t player, int32_t kind, int32_t situation) {
         }
     } else if (situation == 20 || situation == 29) {
         Set(26, F2I32(36.0f * GameAnalysis_GetEstimatedDistanceToPin(player)));
-        Set(27, GameAnalysis_GetEstimatedLie(player));
+        Set(27, EstimatedLie(player));
         Set(64, PredictedCollisionLie(player));
     }
 }
@@ -441,7 +450,29 @@ int32_t Lie(int32_t material) {
     return static_cast<int32_t>(MaterialTypes::getLieID(material));
 }
 
+// The lie the commentary speaks of for a ball on a material at a position: out of bounds (19) outside
+// the course's in-bounds outline or on a material that only marks the out-of-bounds ground (flag bit 1
+// without bit 0), unless it is water (7 or 16), which keeps its own class for the water lines; 12 for the
+// cup bevel's class 18. The golfer-bonus record lays out no numbered flags, so flag 3 (which would make
+// the lie water) is read as clear.
+int32_t CorrectedLie(int32_t material, const float* position) {
+    int32_t lie = Lie(material);
+    const uint32_t flags = material >= 0 ? MaterialTypes::getFlags(material) : 0;
+    const bool outOfBounds = !Ter_PointInOOBNetwork(position) || ((flags & 2u) && !(flags & 1u));
+    if (outOfBounds && lie != 7 && lie != 16) lie = 19;
+    if (material == 151) lie = 21;
+    if (lie == 18) lie = 12;
+    return lie;
+}
+
 }  // namespace
+
+// The estimated lie (where the predicted ball rests), corrected as the ball's own lie is.
+int32_t EstimatedLie(PlayerNumber_t p) {
+    const PhysicsBall_t& predicted = GetGamePlayer(p)->predictedBall;
+    const int32_t lie = GameAnalysis_GetEstimatedLie(p);
+    return lie < 0 ? lie : CorrectedLie(predicted.currentMaterial, predicted.position);
+}
 
 // The lie class of the predicted ball's collision material (0 without one).
 int32_t PredictedCollisionLie(PlayerNumber_t p) {
@@ -518,6 +549,7 @@ void FillA(PlayerNumber_t) {
 }
 
 void FillB(PlayerNumber_t p) {
+    Set(6, CharacterValue(p));
     Set(33, GameAnalysis_CurrentBirdieStreak(p, 0));
     Set(34, GameAnalysis_CurrentEagleStreak(p, 0));
     Set(35, GameAnalysis_CountStreakFairways(p));
@@ -591,13 +623,12 @@ void FillD(PlayerNumber_t p, int32_t situation) {
     Set(19, F2I32(36.0f * GameAnalysis_GetCurrentBallFlightDistance(p)));
     Set(20, F2I32(36.0f * GameAnalysis_GetCurrentDistanceToPin(p)));
     Set(21, F2I32(36.0f * GameAnalysis_GetCurrentDistanceToPin(p)));
-    int32_t lie = Lie(ball.currentMaterial);
-    if (lie == 18) lie = 12;
+    const int32_t lie = CorrectedLie(ball.currentMaterial, ball.position);
     Set(22, lie);
     Set(87, gPlayedEstBallComment && gLastPredictedFirstCollisionLie != lie);
     Set(25, F2I32(36.0f * ball.closestToCup));
     Set(26, F2I32(36.0f * GameAnalysis_GetEstimatedDistanceToPin(p)));
-    Set(27, GameAnalysis_GetEstimatedLie(p));
+    Set(27, EstimatedLie(p));
     const int32_t restitution =
         ball.currentMaterial >= 0 ? static_cast<int32_t>(std::lround(100.0f * MaterialTypes::getRestitution(ball.currentMaterial)))
                                   : 100;
@@ -796,10 +827,15 @@ bool DelayForLocalizedPopup(const SitDevAction* a, int32_t situation, int32_t ca
             if (Locale_HasLocalizedCommentaryText(list[i].get())) candidates[n++] = list[i].get();
         }
     }
-    if (n == 0) return true;
+    if (n == 0) {
+        Diag_Verbose("sitdev comment %d dropped: no written text for the fly-by", id);
+        return true;
+    }
     const int32_t chosen = candidates[Misc_RandFunc(static_cast<eRandomType>(1)) % static_cast<uint32_t>(n)];
-    if (sNumDelayedFlyBys < kSitDevMaxFlyBys)
+    if (sNumDelayedFlyBys < kSitDevMaxFlyBys) {
         sDelayedFlyBy[sNumDelayedFlyBys++] = {a, Announcers(), static_cast<uint8_t>(situation), chosen, category};
+        Diag_Verbose("sitdev comment %d held for the fly-by's written text", chosen);
+    }
     return true;
 }
 

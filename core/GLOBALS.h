@@ -175,7 +175,7 @@ struct GLOBALS_t {
     int32_t numberOfPlayers;
     int32_t ballFxSurfaceVariant;  // the ball effects' surface variant (1: dry course), tested by effect channels
     uint8_t ballTrailBlocked;      // set: a rolling ball leaves no sand trail
-    uint8_t ballExtrasSuppressed;  // set: no ball markers and no ball shadows are drawn
+    uint8_t ballExtrasSuppressed;  // set: no ball markers and no ball shadows are drawn (nothing sets it)
     uint8_t bonusModifierSwitch;   // set: bonus amounts are paid without modifiers
     uint8_t awardSuppression;      // set: no end-of-hole awards
     uint8_t quickPlayVisited;      // set once the quick-play options have been shown

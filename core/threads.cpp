@@ -57,6 +57,8 @@ int THREAD_MapPriority(int priority) {
 int THREAD_create(THREAD* thread, int (*entry)(void*), void* argument, void* stackBase, int stackSize,
                   int priority) {
     if (thread == nullptr || thread == THREAD_SELF || entry == nullptr || stackSize < 0) return 0;
+    // The start record only carries the entry across to the host thread (the trampoline frees it before the
+    // entry runs), so it is host memory and not a game allocation.
     auto* start = new ThreadStart{entry, argument};
     void* stackTop = static_cast<char*>(stackBase) + stackSize;
     if (!OSCreateThread(thread, ThreadTrampoline, start, stackTop, static_cast<uint32_t>(stackSize),

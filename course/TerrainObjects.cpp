@@ -620,8 +620,11 @@ bool Ter_ViewStateTest() {
     const int32_t view = xCurrentViewControllerID;
     if (view < 0 || view >= VC_NUM_VIEWS) return true;
     const CameraController_t& cc = gViewControllers[view].sCameraController;
-    // True without a current chain link, when the link's type byte is not 0, or when its second word is 0
-    // and the camera mode is not 1. No camera data or code sets that byte or word, so both read 0.
-    if (!cc.m_Settings.m_pCurLink) return true;
-    return cc.m_Mode != CAMMODE_ZOOMTOAIM;
+    // True without a current chain link, when the link's shot-state byte is not 0, or when the link has no
+    // next link (its second word) and the camera is not zooming to aim. So it is false only while a link of
+    // shot state 0 (a fly-by point) runs with a successor, or its last point runs in the zoom-to-aim mode.
+    const CameraChainLink* link = cc.m_Settings.m_pCurLink;
+    if (!link) return true;
+    if (link->m_ShotState != 0) return true;
+    return link->m_pNext == nullptr && cc.m_Mode != CAMMODE_ZOOMTOAIM;
 }

@@ -438,8 +438,14 @@ void Ter_OrientFlagForWindDirection() {
     const char* name = speed < 5.0f ? "flagcalm" : speed < 13.0f ? "flagbrzy" : "flagwind";
     uint8_t streamed = 0;
     // The flag's clips are its own; a clip missing from its set leaves the flag as it was.
-    if (TSkeletonAnimation* clip = Character_GetAnimation(flag, 3, 0, name, &streamed))
+    const void* playing = flag->currentClips[0];
+    if (TSkeletonAnimation* clip = Character_GetAnimation(flag, 3, 0, name, &streamed)) {
+        if (playing != clip) Diag_Verbose("flag: plays %s", name);
         Character_LoadSKA(flag, clip, 1, 0.0f);
+        // The flag waves for as long as it stands: its clock repeats the clip (the reset above starts a
+        // clock that plays a clip once and holds its last pose).
+        flag->bodyTime.loops = -1;
+    }
 }
 
 // ---- Cups and tees ----

@@ -95,6 +95,9 @@ void Displ_InitRenderMode(const GXRenderModeObj* mode) {
         default:
             OSPanic("LLDisp_Gc", 457, "Displ_InitRenderMode: Invalid TV format\n");
     }
+    // None of these modes is anti-aliased, so the anti-aliased set-up of Displ_InitGXandFifo (16-bit colour
+    // and depth, the copy's sample pattern) is never reached: the graphics processor applies the copy's
+    // vertical filter but does not emulate the sample pattern.
     gRenderMode = *chosen;
     gRenderMode.fbWidth = 512;
     if (SCGetAspectRatio() == SC_ASPECT_RATIO_16x9) {

@@ -193,6 +193,8 @@ void GXSetTevDirect(GXTevStageID st) {
     LoadBP(gxreg::kBPIndCmd + st, 0);
 }
 
+// Only GXInit sets the count (to 0): no caller sets up an indirect stage, so the processor draws every
+// stage direct and does not emulate indirect texturing.
 void GXSetNumIndStages(uint8_t n) {
     GX_REC("GXSetNumIndStages", "%u", n);
     Shadow& s = S();

@@ -191,7 +191,11 @@ struct CardLayer {
             h = int(int64_t(h) * room / w);
             w = room;
         }
-        const SDL_Rect dst{r.x + margin, r.y + margin, w, h};
+        // The card and the start note stand at the top left; the swing note stands centred just above the
+        // round's bottom panels (they take the lowest quarter), so it hides neither the top panels (player,
+        // score, wind) nor a lesson's instruction panel.
+        SDL_Rect dst{r.x + margin, r.y + margin, w, h};
+        if (t == swing) dst = {r.x + (r.w - w) / 2, r.y + r.h * 3 / 4 - margin - h, w, h};
         SDL_RenderCopy(ren, t, nullptr, &dst);
     }
 };

@@ -18,7 +18,9 @@
 #include "tests/ai/AIFixture.h"
 #include "platform/base/DiagTrace.h"
 #include "tests/support/DiagCapture.h"
+#include "platform/base/FourCC.h"
 #include "tools/writers/SscrWriter.h"
+#include "tools/writers/TextWriter.h"
 
 namespace {
 
@@ -279,6 +281,18 @@ TEST_F(SitDevTest, EachSituationFillsItsGroupAndTheOnesAfter) {
     }
 }
 
+// Slot 6 is the word the player record keeps with its character link, for the player of the situation.
+TEST_F(SitDevTest, TheCharacterValueSlotReadsThePlayerRecord) {
+    GameMgr()->GetGameData()->currentGolfer = 0;
+    GetGamePlayer(0)->characterWord = 5;
+    GetGamePlayer(1)->characterWord = 9;
+    Run({{1, 2}});
+    EXPECT_EQ(SitDev_gScriptMgr.state[6], 9);
+    SitDev_FillState(0, 2);
+    EXPECT_EQ(SitDev_gScriptMgr.state[6], 5);
+    GetGamePlayer(0)->characterWord = GetGamePlayer(1)->characterWord = 0;
+}
+
 TEST_F(SitDevTest, TheClubLostOnTheLastHoleIsBattleGolfsAndNoneElsewhere) {
     GameMgr()->GetGameData()->currentGolfer = 0;
     GameMgr()->CreateGameMode(0);
@@ -332,6 +346,45 @@ TEST_F(SitDevTest, TheSliderSlotsSayWhichCourseSliderGroupsLeftTheirDefaults) {
 }
 
 // ---- conditions --------------------------------------------------------------------------------------
+
+// The ball's lie (slot 22) and the predicted ball's (slot 27) are corrected for the commentary: out of
+// bounds outside the course's boundary or on a material that only marks out-of-bounds ground, except for
+// water; the cup bevel's class as 12; material 151 as 21.
+TEST_F(SitDevTest, TheLieSlotsSayOutOfBoundsOutsideTheBoundaryAndOnMarkingGroundButKeepWater) {
+    std::vector<MaterialListRecord> list = physics_test::DataList();
+    ASSERT_GT(list.size(), 13u);
+    list[8].flags = 0x2;   // "object" (class 9): ground that marks out of bounds
+    list[13].lieClass = 7;  // a water that marks out of bounds too
+    list[13].flags = 0x2;
+    UseList(list);
+    Hole();  // the boundary: -190..190 on both axes
+    GameMgr()->GetGameData()->currentGolfer = 0;
+    struct Case {
+        const char* what;
+        int32_t material;
+        float x;
+        int32_t lie;
+    } cases[] = {
+        {"fairway inside", 1, 0.0f, 2},
+        {"fairway outside", 1, 195.0f, 19},
+        {"water outside", 6, 195.0f, 7},
+        {"out-of-bounds ground inside", 8, 0.0f, 19},
+        {"water on out-of-bounds ground", 13, 0.0f, 7},
+        {"cup bevel", 11, 0.0f, 12},
+        {"material 151", 151, 0.0f, 21},
+    };
+    for (const Case& k : cases) {
+        CoreShotInfo_t* shot = Player(k.x, 0.0f, kLieFairway, 0);
+        shot->ball.currentMaterial = k.material;
+        PhysicsBall_t& predicted = GetGamePlayer(0)->predictedBall;
+        predicted = shot->ball;
+        SitDev_FillState(0, 8);
+        EXPECT_EQ(static_cast<int16_t>(SitDev_gScriptMgr.state[22]), k.lie) << k.what;
+        if (k.material < static_cast<int32_t>(list.size())) {
+            EXPECT_EQ(static_cast<int16_t>(SitDev_gScriptMgr.state[27]), k.lie) << k.what << " (predicted)";
+        }
+    }
+}
 
 TEST_F(SitDevTest, ConditionsCompareSignedAndUnsignedSlotsAndWrappingRanges) {
     auto match = [](std::vector<SscrCondition> conditions, uint8_t modeOp = 0, uint32_t mask = 0) {
@@ -573,6 +626,22 @@ TEST_F(SitDevTest, FlyByCommentsWaitInLanguage1AndPlayAtOnceOtherwise) {
     SitDev_PlayDelayedFlyBy();
     EXPECT_EQ(SitDev_GetNumDelayedFlyBys(), 0);
     EXPECT_EQ(sDelayedFlyBy[0].id, -1);
+
+    // With a written text for the line, language 1 holds the comment back instead of speaking it, and the
+    // fly-by plays it with its own id once the pop-up showing the text has closed.
+    std::vector<text::CommentaryLine> sections[4];
+    sections[2] = {{40, 0, 0, "a look down the hole"}};
+    LocaleCommentary_vStreamCallback(
+        terrain_fixture::MakeChunk(FourCC("LCIN"), text::BuildCommentaryChunk(sections), ++subId));
+    ASSERT_TRUE(Locale_HasLocalizedCommentaryText(40));
+    rec.calls.clear();
+    Run({{0, 30}});
+    EXPECT_TRUE(rec.calls.empty()) << "held for the pop-up";
+    EXPECT_EQ(SitDev_GetDelayedFlyByID(), 40);
+    SitDev_PlayDelayedFlyBy();
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"comment 0 40 0"});
+    EXPECT_EQ(SitDev_GetNumDelayedFlyBys(), 0);
+    LocaleCommentary_Close();
 }
 
 TEST_F(SitDevTest, TypeFiveNetworksLoadByHoleOrTeeRange) {
@@ -618,14 +687,10 @@ TEST_F(SitDevTest, AScriptFromItsSourceCommentsAndCheers) {
                                          "on 9 crowd 3 100%\n"
                                          "on 9 say 7  # never: the commentary channel is taken\n"
                                          "on 12 0 = 1 say 10\n"
-                                         "on 12 0 = 2 say 11\n"
-                                         "on 1 category=19 say 0  # the fly-by's comment\n",
+                                         "on 12 0 = 2 say 11\n",
                                          &s, &error))
         << error;
     EXPECT_EQ(s.announcers.size(), 12u);
-    ASSERT_EQ(s.situations.size(), 6u);
-    EXPECT_EQ(s.situations[4].category, 0);
-    EXPECT_EQ(s.situations[5].category, 19);
     Load(s);
     Run({{0, 9}});
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"comment 0 6 1", "crowd 3 1"}));
@@ -649,8 +714,6 @@ TEST_F(SitDevTest, ABadScriptSourceIsRefusedWithItsLine) {
         {"on 9 say 1 150%\n", "line 1: a chance is 0% to 100%"},
         {"on 9 crowd 300\n", "line 1: want crowd REACTION"},
         {"on 9 yell 1\n", "line 1: a condition"},
-        {"on 1 category=32 say 0\n", "line 1: a category is 0 to 31"},
-        {"on 1 8 = 0 category=19 say 0\n", "line 1: a condition's slot"},
     };
     for (const auto& c : cases) {
         SscrScript s;

@@ -9,6 +9,7 @@
 #include "tests/character/CharacterFixture.h"
 #include "tests/course/TerrainTestFixture.h"
 #include "tools/writers/AnimLibraryWriter.h"
+#include "tools/writers/CharacterWriter.h"
 #include "tools/writers/AnimWriter.h"
 
 using namespace terrain_test;
@@ -161,6 +162,57 @@ TEST_F(DropTest, TheFlagTurnsToTheWindAndLoopsTheClipOfItsSpeed) {
     gsiNumCharacters = 0;
     flag->currentClips[0] = nullptr;
     Ter_OrientFlagForWindDirection();  // no flag character: nothing
+    Character_Free(flag, 0);
+    SKALIB_Free(library);
+    Character_CloseOnce();
+    gg.mode = savedMode;
+}
+
+// The sample disc's flag holder waves: as the disc's skeletal object 100 with the disc's flag library, the
+// hole's calm wind starts its calm clip, and frame by frame the clip turns the pole bone (which carries
+// the cloth) one way and the other about the pole, and round again as it loops.
+TEST_F(DropTest, TheSampleDiscsFlagWavesFrameByFrame) {
+    const int32_t savedMode = gg.mode;
+    gg.mode = 6;
+    Character_InitOnce();
+    ArenaBytes file(charw::WriteCharacter(charw::Flag()));
+    TCharacter* flag = Character_LoadFromMemory(file.p, file.size, 0, 100, 0, 0, nullptr);
+    ASSERT_NE(flag, nullptr);
+    flag->playerNumber = kSkeletalObjectPlayer;
+    flag->objectId = 100;
+    const Bytes image = animlib::FlagLibrary();
+    auto* block = static_cast<char*>(Anim_Alloc(uint32_t(image.size())));
+    std::memcpy(block, image.data(), image.size());
+    TSKALibrary* library = SKALIB_LoadSALFromMem(block, nullptr, uint32_t(image.size()));
+    ASSERT_NE(library, nullptr);
+    flag->animLibrary = library;
+    gspCharacter[0] = flag;
+    gsiNumCharacters = 1;
+
+    Wind_SetPhysicsWind(2.0f, 3);
+    const auto* clip = static_cast<const TSkeletonAnimation*>(flag->currentClips[0]);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(std::string(clip->name, strnlen(clip->name, sizeof clip->name)), "flagcalm");
+    // The pole's turn about the vertical (radians, from its rotation) over three seconds of fields: the
+    // calm clip swings it there and back in two seconds.
+    float least = 0.0f, most = 0.0f, mostAgain = 0.0f;
+    for (int f = 0; f < 150; ++f) {
+        Character_UpdateAnimation(flag, 0.02f, 0);
+        const float* q = flag->skeleton->bones[1].localRot;
+        float turn = 2.0f * std::atan2(q[1], q[3]);
+        if (turn > 3.1415927f) turn -= 6.2831853f;
+        if (turn < -3.1415927f) turn += 6.2831853f;
+        least = std::min(least, turn);
+        most = std::max(most, turn);
+        if (f >= 100) mostAgain = std::max(mostAgain, turn);
+    }
+    EXPECT_LT(least, -0.1f) << "the pole turns one way";
+    EXPECT_GT(most, 0.1f) << "and the other";
+    EXPECT_GT(mostAgain, 0.1f) << "and again after the clip's end: it loops";
+
+    gspCharacter[0] = nullptr;
+    gsiNumCharacters = 0;
+    flag->currentClips[0] = nullptr;
     Character_Free(flag, 0);
     SKALIB_Free(library);
     Character_CloseOnce();

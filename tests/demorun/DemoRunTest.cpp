@@ -75,6 +75,7 @@ std::string CommentaryLines(const std::string& log) {
 
 // The attract demo's round on the sample disc is commented: the reaction script picks lines for the
 // hole's start and the shots, the commentary plays each of them, and two runs pick and play the same.
+// The flag holder in the cup waves: the hole's wind starts its clip from its own library.
 TEST(DemoRun, TheDemoRoundIsCommentedTheSameEveryRun) {
     const fs::path root = fs::temp_directory_path() / ("korvo_demotalk_" + std::to_string(::getpid()));
     fs::remove_all(root);
@@ -96,6 +97,8 @@ TEST(DemoRun, TheDemoRoundIsCommentedTheSameEveryRun) {
     fs::remove_all(root);
     const std::string lines = CommentaryLines(logs[0]);
     ASSERT_NE(logs[0].find("top-level mode 6"), std::string::npos) << logs[0];
+    EXPECT_NE(logs[0].find("flag: plays flagcalm", logs[0].find("top-level mode 5")), std::string::npos)
+        << logs[0];
     EXPECT_EQ(lines, CommentaryLines(logs[1]));
     // Every chosen line is played, and more than one situation is commented.
     int chosen = 0;

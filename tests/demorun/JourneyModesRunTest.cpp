@@ -622,7 +622,8 @@ TEST_F(JourneyModes, MiniGolfPlaysTheEighteenPuttingHolesAndReturnsToTheMainMenu
             EXPECT_LT(card, next) << "the card comes before hole " << hole + 1;
         }
         total += strokes;
-        const size_t shown = hole < 17 ? next : log.find("korvo: top-level mode 3 ", card);
+        // The total the card showed while it was open (closing the last card clears its texts).
+        const size_t shown = Find(log, "screen scor closed", card);
         EXPECT_EQ(LastText(log, Total(1), shown == std::string::npos ? log.size() : shown), std::to_string(total))
             << "the card's total after hole " << hole;
         at = card;

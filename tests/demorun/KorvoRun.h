@@ -92,7 +92,7 @@ struct RunSetup {
     bool dump = false;
     bool dumpForRepeats = false;
     std::string watch;  // ';'-separated movie variable paths
-    std::string args;   // further korvo options, such as "--language 3"
+    std::string args;   // further korvo options
 };
 
 class KorvoRun : public ::testing::Test {

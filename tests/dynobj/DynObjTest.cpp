@@ -2,11 +2,15 @@
 // pitch marks on a writer-made green, and the golf-ball table and sizing rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "../core/CoreSetup.h"
+#include "core/GLOBALS.h"
 #include "core/Resources.h"
 #include "core/UKernel.h"
 #include "core/UStream.h"
@@ -14,7 +18,12 @@
 #include "course/Terrain.h"
 #include "game/GameManager.h"
 #include "camera/CameraController.h"
+#include "anim/BlendState.h"
+#include "anim/SKA.h"
+#include "anim/SKABlender.h"
+#include "anim/Skeleton.h"
 #include "character/Character.h"
+#include "character/CutSceneDB.h"
 #include "game/GamePlayer.h"
 #include "golferstate/GolferState.h"
 #include "graphics/ViewController.h"
@@ -25,6 +34,7 @@
 #include "platform/gx/TexCodec.h"
 #include "tests/support/ArenaWatch.h"
 #include "tests/support/DiagCapture.h"
+#include "tests/support/ProfileSetup.h"
 #include "tests/support/TerrainFixture.h"
 #include "tools/writers/ObjectWriter.h"
 #include "tools/writers/TerrainWriter.h"
@@ -53,6 +63,7 @@ class DynObj : public ::testing::Test {
 protected:
     void SetUp() override {
         CoreSetUpOnce();
+        OpenProfilesOnce();  // their blocks stay for the run
         before_ = arena_watch::BytesInUse();
         Resources_InitModule();
         Kernel_InitModule();
@@ -338,19 +349,55 @@ TEST_F(DynObj, ABallOutOfBoundsInWaterIsHiddenUnlessPutting) {
     EXPECT_FALSE(DynObj_bDrawBall(0));
 }
 
+// A blend state that reads as a skeleton pose, so that a channel holding it counts as the newest clip.
+class PoseState : public TSKABlendState {
+public:
+    int32_t GetAnimType() const override { return kAnimType_Skeleton; }
+    void CopyBlendState(const TSKABlendState*) override {}
+    void Init() override {}
+};
+
+// The clip's channels and the skeleton live in static memory: the clip keeps a 32-bit pointer to them.
+SKAChannelRec sHandChannels[3];
+TSkeleton sHandSkeleton;
+
 // The balls hidden while the shot-select screen shows its choice, by the camera that hides the golfer
-// lifting the ball out of the cup; each case changes one thing from a drawn ball.
-TEST_F(DynObj, BallsHiddenByTheShotChoiceAndTheCamera) {
+// lifting the ball out of the cup, and during a cut scene while the golfer's ball hand stays still (the
+// ball in a moving hand is the character's to draw); each case changes one thing from a drawn ball.
+TEST_F(DynObj, BallsHiddenByTheShotChoiceTheCameraAndCutScenes) {
     PlayerZeroBall ball;
     PhysicsBall_t& b = ball.ball();
     gg.numberOfPlayers = 2;
     GolferStateStack mate = GolferStateMachine[1];
+
+    // The golfer's newest clip animates (or not) the bone that carries the ball.
+    sHandSkeleton = TSkeleton{};
+    sHandSkeleton.numBones = 3;
+    const int16_t savedMap = gBoneIDMap2SkelIndex[IG_Golfball];
+    gBoneIDMap2SkelIndex[IG_Golfball] = 2;
+    PoseState pose;
+    TSkeletonAnimation clip{};
+    clip.numChannels = 3;
+    clip.channels = sHandChannels;
+    TSKAChannel channel;
+    channel.state = &pose;
+    channel.clip = &clip;
+    channel.start = 1.0f;
+    TCharacter character{};
+    character.skeleton = &sHandSkeleton;
+    character.bodyBlender.child[0] = &channel;
+    GetGamePlayer(0)->character = &character;
+    std::optional<CutSceneDBManager> ownCutScenes;
+    if (!CutSceneDBManager::ms_Singleton) ownCutScenes.emplace();
+    CutSceneDBManager& cutScenes = *CutSceneDBManager::ms_Singleton;
+
     struct Case {
         const char* what;
         int32_t mode, lie, state, mateState;
         uint8_t choiceMade;
         int32_t camMode;
         bool drawn;
+        bool cutScene = false, handMoves = false;
     } cases[] = {
         {"waiting on the green, choice shown", 0, 9, 20, 13, 1, -1, false},
         {"waiting on the tee, choice shown", 0, 0, 20, 13, 1, -1, false},
@@ -363,6 +410,10 @@ TEST_F(DynObj, BallsHiddenByTheShotChoiceAndTheCamera) {
         {"lifting from the cup, camera hides the golfer", 0, 12, 19, 13, 0, CAMMODE_GREEN, false},
         {"lifting from the cup, camera shows the golfer", 0, 12, 19, 13, 0, -1, true},
         {"camera hides the golfer, not lifting", 0, 12, 13, 13, 0, CAMMODE_GREEN, true},
+        {"cut scene, the ball hand still", 0, 2, 13, 13, 0, -1, false, true, false},
+        {"cut scene, the ball hand moving", 0, 2, 13, 13, 0, -1, true, true, true},
+        // Nothing sets a hand-off time, so a moving hand alone never hides the ball.
+        {"no cut scene, the ball hand moving", 0, 2, 13, 13, 0, -1, true, false, true},
     };
     xViewControllerData& vc = gViewControllers[0];
     const xViewControllerData savedView = vc;
@@ -379,12 +430,57 @@ TEST_F(DynObj, BallsHiddenByTheShotChoiceAndTheCamera) {
         vc.eActivePlayer = c.camMode >= 0 ? 0 : 1;
         vc.sCameraController.m_Settings.m_pCurLink = nullptr;
         vc.sCameraController.m_Mode = CAMMODE_GREEN;
+        cutScenes.SetRunning(c.cutScene);
+        sHandChannels[2].flags = c.handMoves ? kSKAChannelAnimated : 0;
         EXPECT_EQ(DynObj_bDrawBall(0), c.drawn) << c.what;
     }
+    cutScenes.SetRunning(0);
+    character.bodyBlender.child[0] = nullptr;
+    gBoneIDMap2SkelIndex[IG_Golfball] = savedMap;
     gUIShotSelect.mDone = 0;
     vc = savedView;
     xCurrentViewControllerID = savedCurrent;
     GolferStateMachine[1] = mate;
+}
+
+// A created golfer's ball, chosen in its profile, is the one drawn in the round: the round's set-up copies
+// it into the player's style record, and the drawing places the models of that ball at the ball (the era
+// model for an era ball; parts A and B with the player's logo for a logo ball; A and B alone for none),
+// leaving every other ball model where it was.
+TEST_F(DynObj, ACreatedGolfersChosenBallIsTheOneDrawn) {
+    PlayerZeroBall ball;
+    const float at[4] = {3.0f, 0.5f, -2.0f, 1.0f};
+    std::memcpy(ball.ball().position, at, sizeof at);
+    DynObjMgr* m = DynObj_gpCurDynObjMgr;
+    const DynObjMgr saved = *m;
+    TObjectS partA{}, partB{}, logo{}, era[kDynObjNumEraModels]{};
+    m->ballPartA = &partA;
+    m->ballPartB = &partB;
+    m->playerLogo[0] = &logo;
+    for (int32_t i = 0; i < kDynObjNumEraModels; ++i) m->eraBall[i] = &era[i];
+    ResetProfile(0);
+    gg.numberOfPlayers = 1;
+    gg.golfer[0] = 61;  // the created golfer of profile 0
+
+    struct Case {
+        int8_t chosen;
+        std::vector<const TObjectS*> drawn;
+    } cases[] = {{81, {&era[4]}}, {76, {&era[1]}}, {5, {&partA, &partB, &logo}}, {-1, {&partA, &partB}}};
+    std::vector<std::pair<TObjectS*, std::string>> all = {{&partA, "A"}, {&partB, "B"}, {&logo, "logo"}};
+    for (int32_t i = 0; i < kDynObjNumEraModels; ++i) all.emplace_back(&era[i], "era " + std::to_string(i));
+    for (const Case& c : cases) {
+        for (auto& [o, name] : all) o->WorldMtx[3][0] = 0.0f;
+        GetUserInfo(0)->mBallIndex = c.chosen;
+        GLOBALS_SetCharacterStyle();
+        DynObj_DrawGolfBalls(nullptr);
+        for (const auto& [o, name] : all) {
+            const bool expected = std::find(c.drawn.begin(), c.drawn.end(), o) != c.drawn.end();
+            EXPECT_EQ(o->WorldMtx[3][0] == at[0], expected) << "ball " << int(c.chosen) << ", model " << name;
+        }
+    }
+    *m = saved;
+    gg.golfer[0] = 0;
+    ResetProfile(0);
 }
 
 // A moving ball turns its player's stored rotation by its spin every drawn frame; a ball at rest (motion

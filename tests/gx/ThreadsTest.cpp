@@ -93,12 +93,15 @@ void TwoStages(GXTevOp op1, bool compare) {
     }
 }
 
-// Draws the scene and returns the colour and depth of every pixel, then the bytes of the texture copy
-// and of the display copy.
+// Draws the scene (dithered into the 6-bit format) and returns the colour and depth of every pixel, then
+// the bytes of the texture copy and of the display copy (through an uneven vertical filter).
 std::vector<uint32_t> BusyScene() {
     GXInit(gxtest::gFifo, sizeof gxtest::gFifo);
     MakeTextures();
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetDither(GX_TRUE);
+    const uint8_t vf[7] = {4, 8, 10, 16, 12, 6, 8};
+    GXSetCopyFilter(GX_FALSE, nullptr, GX_TRUE, vf);
     GXSetViewport(0, 0, kW, kH, 0, 1);
     GXSetScissor(0, 0, kW, kH);
     gxtest::PixelProjection(kW, kH);

@@ -167,29 +167,75 @@ protected:
     int64_t before_ = 0;
 };
 
-// The view-state test follows the current view's camera: true with no running chain link, and with a
-// link false only in the zoom-to-aim camera mode.
+// The view-state test follows the current view's camera: true with no running chain link and for a link
+// of any shot state but 0; a shot-state-0 link (a fly-by point) makes it false while a next link follows,
+// and at the route's last point only in the zoom-to-aim mode.
 TEST(TerrainViewState, FollowsTheCurrentViewsCameraLinkAndMode) {
     const int32_t savedView = xCurrentViewControllerID;
     CameraController_t& cc = gViewControllers[0].sCameraController;
     CameraChainLink* savedLink = cc.m_Settings.m_pCurLink;
     const CameraMode_t savedMode = cc.m_Mode;
     xCurrentViewControllerID = 0;
-    CameraChainLink link{};
+    CameraChainLink next{};
     struct Case {
         bool withLink;
+        uint8_t shotState;
+        bool withNext;
         CameraMode_t mode;
         bool expected;
-    } cases[] = {{false, CAMMODE_ZOOMTOAIM, true}, {true, CAMMODE_ZOOMTOAIM, false}, {true, CAMMODE_GREEN, true},
-                 {true, CAMMODE_SHOTSETUP, true}};
+    } cases[] = {
+        {false, 0, false, CAMMODE_ZOOMTOAIM, true}, {true, 0, true, CAMMODE_GREEN, false},
+        {true, 0, true, CAMMODE_ZOOMTOAIM, false},  {true, 0, false, CAMMODE_ZOOMTOAIM, false},
+        {true, 0, false, CAMMODE_GREEN, true},      {true, 0, false, CAMMODE_SHOTSETUP, true},
+        {true, 3, true, CAMMODE_ZOOMTOAIM, true},   {true, 4, true, CAMMODE_GREEN, true},
+        {true, 39, false, CAMMODE_ZOOMTOAIM, true},
+    };
     for (const Case& c : cases) {
+        CameraChainLink link{};
+        link.m_ShotState = c.shotState;
+        link.m_pNext = c.withNext ? &next : nullptr;
         cc.m_Settings.m_pCurLink = c.withLink ? &link : nullptr;
         cc.m_Mode = c.mode;
-        EXPECT_EQ(Ter_ViewStateTest(), c.expected) << c.withLink << " " << c.mode;
+        EXPECT_EQ(Ter_ViewStateTest(), c.expected)
+            << c.withLink << " state " << int(c.shotState) << " next " << c.withNext << " mode " << c.mode;
     }
     cc.m_Settings.m_pCurLink = savedLink;
     cc.m_Mode = savedMode;
     xCurrentViewControllerID = savedView;
+}
+
+// The time-of-day update makes the current light-and-fog environment's own fog the fog in use, and the
+// fog display state follows it; another environment made current brings its own fog at the next update.
+TEST_F(TerrainRender, TheTimeOfDayUpdateTakesTheCurrentEnvironmentsFog) {
+    ASSERT_NE(LF_sCurrentLightFogEnvMgr_g, nullptr);
+    LF_SLightFogEnvMgr& m = *LF_sCurrentLightFogEnvMgr_g;
+    LF_SLightFogEnv* const savedCurrent = m.spCurrent;
+    const LF_SLightFogEnv saved[2] = {m.asEnvs[0], m.asEnvs[1]};
+    const FG_SFogEnvironment savedFog = *FG_spCurrentFogMgr_g;
+    const bool savedUpdate = Ter_gUpdateTimeOfDay;
+    const float tints[2][3] = {{1.0f, 0.5f, 0.0f}, {0.0f, 0.25f, 1.0f}};
+    for (int e = 0; e < 2; ++e)
+        for (float* k : m.asEnvs[e].sFog.Keys) {
+            for (int c = 0; c < 3; ++c) k[c] = tints[e][c];
+            k[3] = 40.0f + 60.0f * float(e);
+        }
+    Ter_gUpdateTimeOfDay = true;
+    for (int e = 0; e < 2; ++e) {
+        m.spCurrent = &m.asEnvs[e];
+        Ter_Update();
+        EXPECT_EQ(
+            std::memcmp(FG_spCurrentFogMgr_g->Keys, m.asEnvs[e].sFog.Keys, sizeof m.asEnvs[e].sFog.Keys), 0)
+            << "environment " << e;
+        const uint8_t* colour = gDisplayStates.FogColor;
+        EXPECT_EQ(colour[0] > colour[2], e == 0) << "environment " << e << ": fog colour " << int(colour[0])
+                                                 << " " << int(colour[1]) << " " << int(colour[2]);
+        EXPECT_FLOAT_EQ(gDisplayStates.fFogStart, 0.375f * FG_spCurrentFogMgr_g->CurrentFog[3]);
+    }
+    Ter_gUpdateTimeOfDay = savedUpdate;
+    m.asEnvs[0] = saved[0];
+    m.asEnvs[1] = saved[1];
+    m.spCurrent = savedCurrent;
+    *FG_spCurrentFogMgr_g = savedFog;
 }
 
 TEST_F(TerrainRender, NothingIsDrawnWithoutATerrainObject) {

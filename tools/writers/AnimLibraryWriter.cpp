@@ -1,5 +1,7 @@
 #include "tools/writers/AnimLibraryWriter.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -275,6 +277,37 @@ std::vector<std::pair<std::string, Bytes>> GolferClipImages() {
             out.push_back({"swing_b", anim::WriteClip(c)});
         }
     return out;
+}
+
+Bytes FlagLibrary() {
+    // The skin hangs the cloth on the pole bone (bone 1): each clip turns that bone to and fro about the
+    // pole, a little and slowly in a calm, further and faster in a breeze and in a wind. Every clip ends
+    // where it starts, so that it loops without a jump. The rig bone is the game's to turn to the wind.
+    struct Look {
+        const char* name;
+        float degrees;
+        int frames;  // one swing there and back, at 30 frames a second
+    } const looks[] = {{"flagcalm", 8.0f, 60}, {"flagbrzy", 18.0f, 30}, {"flagwind", 28.0f, 16}};
+    Library lib;
+    lib.lists = {{-1, 0, 0, 0, {"flagcalm", "flagbrzy", "flagwind"}}};
+    for (const Look& l : looks) {
+        anim::Clip c;
+        c.name = l.name;
+        c.frameTime = 1.0f / 30.0f;
+        c.lastFrame = int16_t(l.frames);
+        c.length = float(l.frames) * c.frameTime;
+        c.channels.resize(3);
+        anim::Channel& pole = c.channels[1];
+        pole.kind = anim::Kind::Bits16;
+        for (int f = 0; f <= l.frames; ++f) {
+            const double turn = l.degrees / 360.0 * std::sin(2.0 * 3.14159265358979 * f / l.frames);
+            pole.angles.push_back({0, uint16_t(int32_t(std::lround(turn * 65536.0))), 0});
+        }
+        c.channels[2].kind = anim::Kind::Const;
+        c.channels[2].angles = {{0, 0, 0}};
+        lib.embedded[l.name] = anim::WriteClip(c);
+    }
+    return WriteSAL(lib);
 }
 
 std::map<std::string, Bytes> DiscAnimationFiles(const std::vector<int32_t>& sets, std::string* error, int32_t fans) {

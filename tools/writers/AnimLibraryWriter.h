@@ -70,6 +70,10 @@ ClipFile WriteClipFile(const std::vector<std::pair<std::string, Bytes>>& clips, 
 // The writers' golfer's clips (address, swing, idle, and a few more renamed copies) as images by name.
 std::vector<std::pair<std::string, Bytes>> GolferClipImages();
 
+// The flag holder's library ('FSAL'): the clips "flagcalm", "flagbrzy" and "flagwind", embedded, for the
+// flag character's three bones (rig, pole, cloth).
+Bytes FlagLibrary();
+
 // The animation files of a disc, by path under the disc root:
 //   data/StmFiles/GlbAnm.gcb: 'SASH' for both genders, a base library per human gender ('SAL ' 0/1);
 //   data/StmFiles/malesac.sas and femsac.sas: the clip files (the game names them with a capital D;

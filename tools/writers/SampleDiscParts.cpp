@@ -685,7 +685,10 @@ std::vector<uint8_t> GolferTextureData() {
 }
 
 std::vector<gcb::ClientChunk> GlobalCharacters() {
-    std::vector<gcb::ClientChunk> out = {CharacterChunk("SKLO", 1, charw::WriteCharacter(charw::Flag())),
+    // The flag holder (skeletal object 100, the id by which the wind finds it), then its clips, which go
+    // to the flag holder loaded before them.
+    std::vector<gcb::ClientChunk> out = {CharacterChunk("SKLO", 100, charw::WriteCharacter(charw::Flag())),
+                                         CharacterChunk("FSAL", 0, animlib::FlagLibrary()),
                                          CharacterChunk("CLB ", 0, charw::WriteClubs(charw::ClubSet())),
                                          CharacterChunk("PROP", 0, charw::WriteCharacter(charw::Prop())),
                                          CharacterChunk("CrMA", 0, charw::WriteMouths(charw::Mouths())),

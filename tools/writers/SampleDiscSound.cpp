@@ -554,12 +554,13 @@ bool SoundContentMake(const std::string& dataDir, SoundContent* out, std::string
             if (!Num(w[2], &b) || b != double(pl.streams.size()))
                 return bad(l.line, "the items of a playlist are numbered 0, 1, 2, ... in order");
             if (k == "line") {
-                if (w.size() > 5) return bad(l.line, "want line PLAYLIST ITEM \"TEXT\" [\"WRITTEN\"]");
+                if (w.size() != 4 && !(w.size() == 6 && w[4] == "fr")) return bad(l.line, "want line PLAYLIST ITEM TEXT [fr TEXT]");
                 pl.streams.push_back(Stream(Line(w[3]), kLineRate));
-                // The written line (else the spoken text) is its commentary pop-up (line id = item) for
-                // playlist 0; only the French in-game file carries the pop-up texts.
+                // A commentary line (playlist 0) is shown written in a pop-up where the commentary is not
+                // spoken, in French: its French text, or the spoken text where it has none, in the Latin-1
+                // codes of the game's fonts.
                 std::string written;
-                if (!writers::ToLatin1(w.size() == 5 ? w[4] : w[3], &written))
+                if (!writers::ToLatin1(w.size() == 6 ? w[5] : w[3], &written))
                     return bad(l.line, "a character beyond Latin-1");
                 if (a == 0) sections[2].push_back({uint32_t(b), 0, 0, written});
             } else if (k == "noise") {

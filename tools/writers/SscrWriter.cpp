@@ -57,12 +57,6 @@ bool SscrParseSource(const std::string& text, SscrScript* out, std::string* erro
         SscrSituation record;
         record.situation = static_cast<uint8_t>(v);
         size_t i = 2;
-        // The record's category (0 unless given): 19 to 21 mark the comments of a hole's fly-by.
-        if (i < w.size() && w[i].rfind("category=", 0) == 0) {
-            if (!Whole(w[i].substr(9), 0, 31, &v)) return bad("a category is 0 to 31");
-            record.category = static_cast<uint16_t>(v);
-            ++i;
-        }
         while (i < w.size() && w[i] != "say" && w[i] != "crowd") {
             static const char* const kOps[] = {"any", "=", "!=", ">", "<", "&"};
             long slot = 0, value = 0;

@@ -48,8 +48,8 @@ struct SscrScript {
 };
 
 // Reads a script from its source text, one reaction a line ('#' starts a comment):
-//   on SITUATION [category=N] [SLOT OP VALUE]... say ID... [PERCENT%]   a commentary bank of the line ids
-//   on SITUATION [category=N] [SLOT OP VALUE]... crowd REACTION [PERCENT%] a crowd reaction
+//   on SITUATION [SLOT OP VALUE]... say ID... [PERCENT%]   a commentary bank of the listed line ids
+//   on SITUATION [SLOT OP VALUE]... crowd REACTION [PERCENT%] a crowd reaction
 // OP is any, =, !=, >, <, or & (bits in common). Each line becomes one situation record with one action;
 // records keep the order of the lines. The announcer table covers every line id named (all announcer 0).
 // False with "line N: reason" in `error` for a line that does not parse or a value out of range.
