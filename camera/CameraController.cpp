@@ -172,8 +172,10 @@ void ProcessZoomToAim(CameraController_t* cc, PlayerNumber_t player) {
 }
 
 void ProcessFlyBy(CameraController_t* cc, PlayerNumber_t player) {
-    if (!UICommentaryPopup::Inst().IsPopupActive()) GolfCamera_ProcessFlyByCamera(cc, player);
-    else GolfCamera_PlaceHeldFlyByCamera(cc, player);
+    if (UICommentaryPopup::Inst().IsPopupActive())
+        GolfCamera_PlaceHeldFlyByCamera(cc, player);
+    else
+        GolfCamera_ProcessFlyByCamera(cc, player);
 }
 
 void InitShotSelect(CameraController_t* cc, PlayerNumber_t player) {

@@ -127,14 +127,18 @@ TEST_F(TrackingTest, TheShotRecordsPointsByTrackingKind) {
     struct Case {
         int kind;
         const float* want;
-    } cases[] = {{CAMTRACK_ADDRESS, address}, {CAMTRACK_SHOTPOINT, aim}, {3, untouched}, {5, untouched},
-                 {7, untouched}, {13, untouched}, {14, untouched}, {15, untouched}, {22, untouched},
-                 {23, untouched}};
+    } cases[] = {{CAMTRACK_ADDRESS, address}, {CAMTRACK_SHOTPOINT, aim}};
     for (const Case& c : cases) {
         float out[4];
         std::memcpy(out, untouched, sizeof out);
         DynamicCam_GetLocation(static_cast<CameraTracking_e>(c.kind), 0, out, &s, &link, look, prev);
         for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(out[k], c.want[k]) << "kind " << c.kind << " axis " << k;
+    }
+    for (int kind : {3, 5, 7, 13, 14, 15, 22, 23}) {
+        float out[4];
+        std::memcpy(out, untouched, sizeof out);
+        DynamicCam_GetLocation(static_cast<CameraTracking_e>(kind), 0, out, &s, &link, look, prev);
+        EXPECT_EQ(std::memcmp(out, untouched, sizeof out), 0) << "kind " << kind << " names no point";
     }
     std::memset(Shot()->target, 0, sizeof aim);
 }
