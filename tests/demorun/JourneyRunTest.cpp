@@ -449,22 +449,24 @@ std::string SitDownStroke(int at) {
 }
 
 // The person's hole: on the tee the set-up's club 15 and the sit-down swing struck at kTeeStrike g (the
-// window is narrow: at 5.2 g the ball holds the green, at 5.13 g it stops in the rough short of it; at 5.8 g
+// window is narrow: at 5.2 g the ball holds the green, at 5.1 g it stops in the rough short of it; at 5.8 g
 // it runs through the green into the rough behind it): the ball runs up short of the green and rests on the
-// fringe; the computer golfer's tee shot holds the green.
+// fringe 13.5 yards from the cup; the computer golfer's tee shot stops on the fairway short of the green.
 // From field kStrokesFrom a short swing every 300 fields (a swing while the person is not at the ball does
-// nothing): the person's chip from the fringe (the set-up's lob wedge chip, from field 8,676) rests on the
-// green 2.5 yards out; the computer golfer's first putt stops 0.6 yards out; the person's putt (from field
-// 10,176) drops; the computer golfer's second putt drops; the card opens near field 11,476 and closes by
-// itself near 12,716 (the hole's end then darkens the picture over 30 fields). From kWalkFrom UP and A every
-// 120 fields walk the end-of-round screen's levels and the save questions (UP puts the cursor on their first answer,
-// "Yes"), up to the A that closes the save's confirmation (the save's busy screen may take up to a pair
-// longer); the main menu then stays.
+// nothing): the computer golfer's pitch holds the green 5.6 yards out; the person's chip from the fringe
+// (the set-up's lob wedge chip, struck near field 9,395) rests on the green 0.8 yards out; the computer
+// golfer's first putt stops 0.4 yards out; the person's putt (struck near field 10,896) drops; the computer
+// golfer's second putt drops (a bogey); the card opens near field 11,775 and closes by itself (the hole's end
+// then darkens the picture over 30 fields). From kWalkFrom UP and A every kWalkStep fields walk the
+// end-of-round screen's levels and the save questions (UP puts the cursor on their first answer, "Yes"), up
+// to the A that closes the save's confirmation (the save's busy screen may take up to a pair longer); the
+// main menu then stays. The step is longer than the time from the A that leaves the end-of-round screen to
+// the main menu's save question (about 115 fields), so an UP always reaches the question before its A.
 // The person's first putt opens with the caddie's first-putt tip (the new profile has never seen it), near
 // field 10,636: A at kPuttTipClose closes it before the stroke at 10,776 putts.
-constexpr float kTeeStrike = 5.2f;
+constexpr float kTeeStrike = 5.15f;
 constexpr int kStrokesFrom = 8076, kStrokesTo = 12576, kPuttTipClose = 10736;
-constexpr int kWalkFrom = 12776, kWalkTo = 13616, kJourneyFrames = 13806;
+constexpr int kWalkFrom = 12836, kWalkStep = 160, kWalkTo = 13956, kJourneyFrames = 14146;
 // The person's score: the tee shot, the chip and one putt, a par.
 constexpr int kPersonScore = 3;
 
@@ -475,15 +477,15 @@ std::string TheHoleToTheCup() {
         s += SitDownStroke(at);
     }
     std::vector<std::pair<int, std::string>> walk;
-    for (int at = kWalkFrom; at < kWalkTo; at += 120) walk.insert(walk.end(), {{at, "up"}, {at + 40, "a"}});
+    for (int at = kWalkFrom; at < kWalkTo; at += kWalkStep) walk.insert(walk.end(), {{at, "up"}, {at + 40, "a"}});
     return s + Presses(walk);
 }
 
 // The dumped frames compared between the two runs: the HUD of the person's chip (the lob wedge), of the first
 // putt, the end-of-round screen's earnings, the main menu under the overwrite question, and the main menu
 // after the save. (A dumped frame's number runs behind the field's: the loads draw no frames.)
-constexpr int kTargetSquareField = 8666, kPuttArrowField = 10166;
-constexpr int kEndScreenField = 12876, kSaveQuestionAgainField = 13386, kSavedField = 13756;
+constexpr int kTargetSquareField = 9200, kPuttArrowField = 10750;
+constexpr int kEndScreenField = 12950, kSaveQuestionAgainField = 13600, kSavedField = 14000;
 
 // The hole's end in the log of the long journey (LOGS[0], its repeat LOGS[1]; DIRS their folders).
 void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vector<fs::path>& dirs) {
@@ -518,7 +520,7 @@ void CheckTheRestOfTheHole(const std::vector<std::string>& logs, const std::vect
     // The putt arrow: the aim marker is shown while the person stands over a putt on the green.
     EXPECT_NE(Find(log, "target marker 0 aim", onGreen), std::string::npos) << log.substr(onGreen, 3000);
 
-    // The computer golfer putts out from the green (par, after the person); the card follows the last
+    // The computer golfer putts out from the green (a bogey, after the person); the card follows the last
     // stroke with the person's score as the total.
     const std::string computer = shot + "1 hole 6 strokes ";
     size_t computerOut = std::string::npos, fromGreen = std::string::npos;
