@@ -372,6 +372,8 @@ INSTANTIATE_TEST_SUITE_P(Ui, LoadingRootMovie, ::testing::Values("fe_root.zfx", 
 
 // In a round the loading picture means the game is left: the round's root movie answers it by raising the
 // exit fade through the main menu's variables, and the fade asks the play loop to leave once it is black.
+// The card comes in over the same twenty frames, so the round is seen going dark behind it (a card drawn
+// whole at once, over everything, would hide every field of the fade).
 TEST_F(ZifMovieTest, TheRoundsRootMovieAnswersTheLoadingPictureWithTheExitFade) {
     std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/ui/round_root.zfx");
     std::stringstream text;
@@ -385,13 +387,30 @@ TEST_F(ZifMovieTest, TheRoundsRootMovieAnswersTheLoadingPictureWithTheExitFade) 
     const int32_t mode = gg.mode;
     gg.mode = 6;
     UI_OpenInterface();
+    // The card's own alpha in per cent (the runtime answers a script's read of _alpha with 0).
+    auto alpha = [] {
+        auto* h = static_cast<ZifCIH*>(
+            ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, "_root.iLoad", true, true));
+        return h == nullptr || h->isUndefined() ? -1.0f : 100.0f * h->cxform.mulA;
+    };
     ZifCallFunction("ShowLoadScreen", nullptr, "_root", 1, "028");
     EXPECT_EQ(gUIManager.exitWithFade, 1);
+    EXPECT_EQ(alpha(), 0.0f) << "the card starts clear";
     GO_LeaveLoopRequest() = 0;
-    for (int f = 1; f < 20; ++f) UI_ExitFade();
+    // A frame as the play loop runs it: the movie steps, then the fade is drawn at its level and steps.
+    for (int f = 1; f < 20; ++f) {
+        ZIF_vUpdate(20);
+        UI_ExitFade();
+        EXPECT_NEAR(alpha(), 5.0f * static_cast<float>(f), 0.01f) << "frame " << f;
+        EXPECT_NEAR(gUIManager.fadeLevel, 0.05f * static_cast<float>(f), 1e-5f) << "frame " << f;
+    }
     EXPECT_EQ(GO_LeaveLoopRequest(), 0) << "not before the fade is black";
+    ZIF_vUpdate(20);
     UI_ExitFade();
     EXPECT_EQ(GO_LeaveLoopRequest(), 1);
+    EXPECT_EQ(alpha(), 100.0f) << "the card is whole when the round is left";
+    ZIF_vUpdate(20);
+    EXPECT_EQ(alpha(), 100.0f) << "and stays so";
     GO_LeaveLoopRequest() = 0;
     gUIManager.exitWithFade = 0;
     gUIManager.fadeLevel = 0.0f;
