@@ -4,6 +4,7 @@
 // picture 1, one picture per runtime start, the specific, tutorial and French pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -366,6 +367,18 @@ TEST_P(LoadingRootMovie, ShowLoadScreenDrawsThePictureWithItsNumber) {
     char buffer[32];
     EXPECT_STREQ(v->toString(buffer, sizeof buffer), "017");
     ZifRelease(v);
+    // The card comes in over the twenty frames of the exit fade that follows it, then stays whole. (The
+    // runtime answers a script's read of _alpha with 0: the clip's own colour transform is read.)
+    auto alpha = [] {
+        auto* h = static_cast<ZifCIH*>(
+            ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, "_root.iLoad", true, true));
+        return h == nullptr || h->isUndefined() ? -1.0f : 100.0f * h->cxform.mulA;
+    };
+    EXPECT_EQ(alpha(), 0.0f);
+    for (int f = 1; f <= 21; ++f) {
+        ZIF_vUpdate(20);
+        EXPECT_NEAR(alpha(), 5.0f * static_cast<float>(std::min(f, 20)), 0.01f) << "frame " << f;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ui, LoadingRootMovie, ::testing::Values("fe_root.zfx", "round_root.zfx"));
@@ -387,7 +400,7 @@ TEST_F(ZifMovieTest, TheRoundsRootMovieAnswersTheLoadingPictureWithTheExitFade) 
     const int32_t mode = gg.mode;
     gg.mode = 6;
     UI_OpenInterface();
-    // The card's own alpha in per cent (the runtime answers a script's read of _alpha with 0).
+    // The card's own alpha in per cent.
     auto alpha = [] {
         auto* h = static_cast<ZifCIH*>(
             ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, "_root.iLoad", true, true));
