@@ -106,7 +106,7 @@ struct UserInfoExtended {
     ptr32<UserInfoRealTimeAwards> mRealTimeEventAwards;  // 42,704
     int32_t mDifficultyData[47];                  // 42,708
     ptr32<UserInfoSponsorships> mSponsorships;    // 42,896
-    uint8_t mConfidence[39996];                   // 42,900: the confidence history (not built yet)
+    uint8_t mConfidence[39996];                   // 42,900: the confidence history (Confidence)
 };
 static_assert(sizeof(UserInfoExtended) == 82896);
 static_assert(offsetof(UserInfoExtended, mTrophyBallReplays) == 168);

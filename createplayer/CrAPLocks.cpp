@@ -133,6 +133,9 @@ bool FE_CrAP_IsItemLocked(int index, UserInfo& profile) {
     }
     const int32_t mode = record ? int32_t(record->lockMode) : -1;
     const long v = record ? long(record->lockValue) : -1;
+    // The master unlock code opens a lock by earning what it asks for: the test writes the award, season,
+    // sponsorship, trophy-ball or tour-card record into the profile before reading it, so the profile
+    // agrees with what the shop shows. No typed code enters it.
     const bool code0 = PasswordManager::IsPasswordEntered(PASSWORD_TYPE_0);
     UserInfoExtended* ext = profile.GetExtended();
     UserInfoSponsorships* sponsorships = ext ? ext->mSponsorships.get() : nullptr;

@@ -234,7 +234,7 @@ public:
     static int32_t CrASUpdatePose_func(IZifSubscriberBase* handle);
     // Counts a field of waiting; at the limit the loading screen goes, the editor is left and true returned.
     bool GiveUpWaiting(const char* what);
-    // Stand-ins for operations built beside this area (see the definitions).
+    // A head-start preset's rows applied through the rows' own change callbacks.
     void ApplyHeadStartPreset(struct FE_CrAP_Head_Start_Asset_t* preset);
     int32_t mWaitFields = 0;  // fields the running wait has waited without progress
 

@@ -1,7 +1,7 @@
 // What the editor's sub-screen flows ask of their neighbours: the pro-shop list and its icons, the search
 // filter and active-state refreshes, face graphing, the pose-tracking callback, the pro-shop menu and the
-// skills screen. Each is one small function here so the flows call a single name whatever stands behind it;
-// gFMFlowHooks records the calls the stand-ins receive and holds the answers tests give them.
+// skills screen. Each is one small function here that calls the real operation and notes the call in
+// gFMFlowHooks, where tests read which flow asked for what (and the pro-shop menu's last behaviour).
 #pragma once
 
 #include <cstdint>

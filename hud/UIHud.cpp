@@ -480,8 +480,7 @@ void UIHud::RetireSpudHud(bool onlyWhenVisible) {
     }
 }
 
-// ---- stand-ins for the panels ----------------------------------------------------------------------------
-
+// ---- hints to screens ------------------------------------------------------------------------------------
 
 HintWatcher gHintWatcher = nullptr;
 

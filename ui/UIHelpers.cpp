@@ -138,7 +138,7 @@ void UIFormat_DistanceHitString(PlayerNumber_t player, float yards, char* out, i
         else if (n == 1) UICheckedFormatLocalised(out, size, "UI_HdYrd", "i", 1);
         else UICheckedFormatLocalised(out, size, "UI_HdYrds", "i", static_cast<int>(n));
     }
-    // The dynamic camera's flag byte of the global record (kept by the cameras' stand-in world record), and
+    // The dynamic camera's flag byte of the global record (set while it frames a relative shot state), and
     // the hide-distance flag that the ball-flight cameras keep.
     if (gg.cameraFlagByte != 0 || gg.hideDistance != 0) out[0] = 0;
 }

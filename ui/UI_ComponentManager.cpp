@@ -3,8 +3,6 @@
 // one file, so every roster object lives in this file). UI_ComponentManager binds the front-end,
 // customisation and save screens each time the UI runtime starts and releases them when it stops; the
 // in-round screens at the end are bound by the HUD's manager.
-//
-// A row whose screen is not built yet holds the plain stand-in screen of its signature and binding.
 #include "ui/UI_ComponentManager.h"
 
 #include "customise/UIFMLoading.h"
@@ -66,13 +64,12 @@
 #include "ui/UIVirtualKeyboard.h"
 
 // ---- Made first -----------------------------------------------------------------------------------------
-// The create-a-player asset database and era-mode ball singletons, the round's two loading screens
-// (score and balls) and the 24 save-game task objects take their places here as they are built.
+// The loading pictures' deck (the round's two loading screens and the save-game task objects are defined
+// beside their code).
 
 LoadingScreen gLoadingSCreen;
 
 // ---- The front-end, customisation and save screens, in binding order -----------------------------------
-// The face editor's stand-in takes no work block; the face editor's own Init takes it.
 UITitleScreen gUITitleScreen;
 UIMainMenu gUIMainMenu;
 UIHoleSelect gUIHoleSelect;

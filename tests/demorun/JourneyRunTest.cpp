@@ -111,6 +111,26 @@ TEST_F(JourneyRun, AFirstStartAsksTheHandTakesTheTutorialAndSavesFromTheMainMenu
     }
     const size_t frontEnd = log.find("korvo: top-level mode 3 ", quit);
     ASSERT_NE(frontEnd, std::string::npos) << "Yes never left the tutorial\n" << log;
+    // The fade's fields are shown: before the round is left, the sky at the top left goes from the round's
+    // to the loading card's colour through fields of the round darkening under the card as it comes up
+    // (a card drawn whole at once would hide the fade and go from one to the other in a field).
+    {
+        const int left = ModeLineField(log, log.find("korvo: top-level mode 7 ", quit));
+        ASSERT_GT(left, 80) << log;
+        int sky = 0, between = 0, card = 0;
+        for (int field = left - 80; field < left; ++field) {
+            Picture p;
+            if (!ReadPicture(dirs[0] / "frames" / Frame(field), &p)) continue;
+            const uint8_t* px = p.At(p.width / 25, p.height / 25);
+            const int sum = px[0] + px[1] + px[2];
+            if (sum > 450 && between == 0 && card == 0) ++sky;
+            else if (sum > 100 && sum < 420 && sky > 0 && card == 0) ++between;
+            else if (sum < 100 && sum > 60 && between > 0) ++card;
+        }
+        EXPECT_GT(sky, 0) << "the round before the quit";
+        EXPECT_GE(between, 3) << "fields of the round going dark under the coming card";
+        EXPECT_GT(card, 0) << "the whole card before the round is left";
+    }
     const size_t menu = Find(log, "screen MMnu open", frontEnd);
     ASSERT_NE(menu, std::string::npos) << log;
     EXPECT_NE(Find(log, "screen mcnu open", frontEnd), std::string::npos) << log;

@@ -1,7 +1,10 @@
 // The top-level state table and loop: next modes by (mode, exit request, mode type, pending mode), the
 // resets that replace passes that would repeat forever, the end after Quit, the end-of-hole movie
 // queue and the per-hole buffers.
+#include "career/PasswordManager.h"
+#include "game/CourseTable.h"
 #include "game/GameState.h"
+#include "game/GolferStats.h"
 #include "game/Main.h"
 #include "graphics/PostFx.h"
 #include "tests/game/GameFixture.h"
@@ -73,6 +76,16 @@ TEST_F(GameTest, ModesThatWouldStoreNothingResetWithADiagnostic) {
 }
 
 TEST_F(GameTest, StartupInitMarksStartUpSetsTheUnlockDefaultsAndMakesTheQuickPlayDriver) {
+    // A first start: the global unlock set as the process starts it (all locked), a roster whose golfers
+    // 0 and 7 are available from the start.
+    int8_t saved[kNumGolfers];
+    for (int g = 0; g < kNumGolfers; ++g) saved[g] = GolferStats::sRoster[g].availableFromStart;
+    const UnlockInfo savedUnlocks = PasswordManager::mPasswordUnlockInfo;
+    for (GolferData_t& g : GolferStats::sRoster) g.availableFromStart = 0;
+    GolferStats::sRoster[0].availableFromStart = 1;
+    GolferStats::sRoster[7].availableFromStart = 1;
+    PasswordManager::mPasswordUnlockInfo = UnlockInfo{};
+    RunOnly({"PasswordManager::SetDefaults()"});
     gg.mode = 0;
     gg.gameFlags = 0;
     sGameState.GetHandler(0)(&sGameState);
@@ -81,6 +94,16 @@ TEST_F(GameTest, StartupInitMarksStartUpSetsTheUnlockDefaultsAndMakesTheQuickPla
                                                    "UserManager_SetAllUserInfoDefaults()",
                                                    "GameModeDriverManager_CreateGameModeDriver(3)",
                                                    "GameMgr()->Init()"}));
+    // The defaults the profiles then copy: the roster's starting golfers open, the others locked, every
+    // course the course table does not lock open.
+    const UnlockInfo& global = PasswordManager::mPasswordUnlockInfo;
+    EXPECT_TRUE(global.IsGolferUnlocked(0));
+    EXPECT_TRUE(global.IsGolferUnlocked(7));
+    EXPECT_FALSE(global.IsGolferUnlocked(1));
+    ASSERT_EQ(CourseTable::numLockedCourses(), 0);
+    for (int c = 0; c < 34; ++c) EXPECT_TRUE(global.IsCourseUnlocked(c)) << c;
+    for (int g = 0; g < kNumGolfers; ++g) GolferStats::sRoster[g].availableFromStart = saved[g];
+    PasswordManager::mPasswordUnlockInfo = savedUnlocks;
 }
 
 TEST_F(GameTest, FERunEndingInQuitClosesTheFrontEndAndKeepsQuit) {

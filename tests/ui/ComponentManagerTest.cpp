@@ -4,6 +4,7 @@
 // picture 1, one picture per runtime start, the specific, tutorial and French pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -366,12 +367,26 @@ TEST_P(LoadingRootMovie, ShowLoadScreenDrawsThePictureWithItsNumber) {
     char buffer[32];
     EXPECT_STREQ(v->toString(buffer, sizeof buffer), "017");
     ZifRelease(v);
+    // The card comes in over the twenty frames of the exit fade that follows it, then stays whole. (The
+    // runtime answers a script's read of _alpha with 0: the clip's own colour transform is read.)
+    auto alpha = [] {
+        auto* h = static_cast<ZifCIH*>(
+            ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, "_root.iLoad", true, true));
+        return h == nullptr || h->isUndefined() ? -1.0f : 100.0f * h->cxform.mulA;
+    };
+    EXPECT_EQ(alpha(), 0.0f);
+    for (int f = 1; f <= 21; ++f) {
+        ZIF_vUpdate(20);
+        EXPECT_NEAR(alpha(), 5.0f * static_cast<float>(std::min(f, 20)), 0.01f) << "frame " << f;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ui, LoadingRootMovie, ::testing::Values("fe_root.zfx", "round_root.zfx"));
 
 // In a round the loading picture means the game is left: the round's root movie answers it by raising the
 // exit fade through the main menu's variables, and the fade asks the play loop to leave once it is black.
+// The card comes in over the same twenty frames, so the round is seen going dark behind it (a card drawn
+// whole at once, over everything, would hide every field of the fade).
 TEST_F(ZifMovieTest, TheRoundsRootMovieAnswersTheLoadingPictureWithTheExitFade) {
     std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/ui/round_root.zfx");
     std::stringstream text;
@@ -385,13 +400,30 @@ TEST_F(ZifMovieTest, TheRoundsRootMovieAnswersTheLoadingPictureWithTheExitFade) 
     const int32_t mode = gg.mode;
     gg.mode = 6;
     UI_OpenInterface();
+    // The card's own alpha in per cent.
+    auto alpha = [] {
+        auto* h = static_cast<ZifCIH*>(
+            ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, "_root.iLoad", true, true));
+        return h == nullptr || h->isUndefined() ? -1.0f : 100.0f * h->cxform.mulA;
+    };
     ZifCallFunction("ShowLoadScreen", nullptr, "_root", 1, "028");
     EXPECT_EQ(gUIManager.exitWithFade, 1);
+    EXPECT_EQ(alpha(), 0.0f) << "the card starts clear";
     GO_LeaveLoopRequest() = 0;
-    for (int f = 1; f < 20; ++f) UI_ExitFade();
+    // A frame as the play loop runs it: the movie steps, then the fade is drawn at its level and steps.
+    for (int f = 1; f < 20; ++f) {
+        ZIF_vUpdate(20);
+        UI_ExitFade();
+        EXPECT_NEAR(alpha(), 5.0f * static_cast<float>(f), 0.01f) << "frame " << f;
+        EXPECT_NEAR(gUIManager.fadeLevel, 0.05f * static_cast<float>(f), 1e-5f) << "frame " << f;
+    }
     EXPECT_EQ(GO_LeaveLoopRequest(), 0) << "not before the fade is black";
+    ZIF_vUpdate(20);
     UI_ExitFade();
     EXPECT_EQ(GO_LeaveLoopRequest(), 1);
+    EXPECT_EQ(alpha(), 100.0f) << "the card is whole when the round is left";
+    ZIF_vUpdate(20);
+    EXPECT_EQ(alpha(), 100.0f) << "and stays so";
     GO_LeaveLoopRequest() = 0;
     gUIManager.exitWithFade = 0;
     gUIManager.fadeLevel = 0.0f;
