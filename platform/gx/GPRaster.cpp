@@ -3152,7 +3152,9 @@ void PrepareRaster() {
     n.colorUpdate = Bits(bm, 3, 1);
     n.alphaUpdate = Bits(bm, 4, 1), n.dstFactor = Bits(bm, 5, 3), n.srcFactor = Bits(bm, 8, 3);
     n.logicOp = Bits(bm, 12, 4);
-    n.dither = Bits(bm, 2, 1) && n.pixFmt == 1;
+    // Dithering moves only the colour being written: with the colour write off the stored colour keeps
+    // its bits (the alpha written beside it is never dithered), so there is nothing to dither.
+    n.dither = Bits(bm, 2, 1) && n.pixFmt == 1 && n.colorUpdate;
     // Formats without alpha ignore alpha writes.
     if (n.pixFmt != 1) n.alphaUpdate = false;
     uint32_t ca = s.bp[gxreg::kBPConstAlpha];

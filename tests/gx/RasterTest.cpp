@@ -280,6 +280,43 @@ TEST_F(GXTest, ColourAndAlphaWriteMasks) {
     EXPECT_EQ(Pixel(1, 1), Argb6(8, 8, 8, 20));
 }
 
+// With dithering on, a write of alpha alone (the colour write off) keeps the stored colour's bits on every
+// path and thread count: the dither bias belongs to a colour being written, and adding it to the stored
+// one moved bright colours up a six-bit step wherever such a pass reached (a seam down the sky where a
+// pass covered half the screen). The colours are bright so that the bias would carry in every channel.
+TEST_F(GXTest, DitheredWritesOfAlphaAloneKeepTheStoredColour) {
+    GXSetDither(GX_TRUE);
+    GXSetAlphaUpdate(GX_TRUE);
+    auto all = [] {
+        GXDrawDone();
+        std::vector<uint32_t> px(size_t(W) * H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) GXPeekARGB(uint16_t(x), uint16_t(y), &px[size_t(y) * W + size_t(x)]);
+        return px;
+    };
+    for (bool reference : {false, true})
+        for (unsigned threads : {1u, 4u}) {
+            SCOPED_TRACE(std::string(reference ? "reference, " : "fast, ") + std::to_string(threads) + " threads");
+            GXHost_SetReferencePath(reference);
+            GXHost_SetThreads(threads);
+            GXSetColorUpdate(GX_TRUE);
+            Quad(0, 0, W, H, 0, GXColor{182, 211, 243, 255});
+            const std::vector<uint32_t> before = all();
+            GXSetColorUpdate(GX_FALSE);
+            for (uint8_t alpha : {uint8_t(40), uint8_t(200)}) {
+                Quad(0, 0, W, H, 0, GXColor{0, 0, 0, alpha});
+                const std::vector<uint32_t> after = all();
+                for (size_t i = 0; i < after.size(); ++i) {
+                    ASSERT_EQ(after[i] & 0xFFFFFFu, before[i] & 0xFFFFFFu)
+                        << "pixel " << i % W << "," << i / W << " alpha " << int(alpha);
+                    ASSERT_EQ(A(after[i]), Six(alpha)) << "pixel " << i % W << "," << i / W;
+                }
+            }
+        }
+    GXHost_SetReferencePath(false);
+    GXHost_SetThreads(0);
+}
+
 TEST_F(GXTest, NearAndFarPlanesClip) {
     // z outside [0, 1] lies outside the depth range of this projection.
     Quad(0, 0, 8, 8, 1.5f, kRed);
