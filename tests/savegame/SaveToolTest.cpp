@@ -150,8 +150,8 @@ TEST_F(SaveToolTest, ItsSettingsHoldTheOptionsOfTheGamesFirstStart) {
     first.quickPlay[kQuickPlayNumPlayers] = 1;
     std::vector<uint8_t> expected(kGameOptionsSize);
     GAME_OPTIONS_Serialise(first, expected.data());
-    EXPECT_EQ(std::vector<uint8_t>(image.begin() + kMCSettingsOptions, image.begin() + kMCSettingsOptions + kGameOptionsSize),
-              expected);
+    const auto options = image.begin() + kMCSettingsOptions;
+    EXPECT_EQ(std::vector<uint8_t>(options, options + kGameOptionsSize), expected);
 }
 
 }  // namespace
