@@ -9,10 +9,16 @@
 #include <set>
 #include <string>
 
+#include "ai/Event.h"
+#include "ai/SitDev.h"
+#include "anim/CharacterState.h"
+#include "anim/SKABlender.h"
 #include "anim/SKALib.h"
 #include "core/GLOBALS.h"
 #include "core/LLQuibFileIO.h"
 #include "core/UStream.h"
+#include "game/GamePlayer.h"
+#include "game/GamePlayerManager.h"
 #include "platform/dvd/DVD.h"
 #include "tests/anim/AnimFixture.h"
 #include "tests/support/DiagCapture.h"
@@ -436,6 +442,60 @@ TEST_F(AnimStreamTest, FrontEndLibrariesReplaceEachOtherUntilTaken) {
     EXPECT_EQ(gpFESalData, nullptr);
     EXPECT_EQ(SALLOAD_AssignSalToCharacter(0), nullptr);
     SKALIB_Free(lib);
+}
+
+// An idle golfer on the sample disc's library: each fidget plays for seconds before the next starts,
+// and each raises its one new-animation event. (Fidget clips shorter than the 0.6 s by which the next
+// fidget is asked for ahead of a clip's end were replaced every few frames, each raising the event.)
+std::vector<std::pair<float, int32_t>> gFidgetStarts;  // (seconds idle, library state)
+float gIdleSeconds = 0.0f;
+void WatchNewAnimations(PlayerNumber_t, EVENTID_e id, const float*, EVENTVALUE_e value) {
+    if (id == EVENTID_NewAnimationPlayed) gFidgetStarts.push_back({gIdleSeconds, value});
+}
+
+TEST_F(AnimStreamTest, AnIdleGolferPlaysEachFidgetOfTheSampleDiscForSeconds) {
+    static GamePlayerManager* own = GamePlayerMgr() ? nullptr : new GamePlayerManager();
+    (void)own;
+    TCharacter* a = AddCharacter(0, 1);
+    LoadHole(0, animlib::SampleBaseLibrary(), {{a, Patch({})}});
+    ASSERT_NE(Lib(a), nullptr);
+    GamePlayer* player = GetGamePlayer(0);
+    TCharacter* const kept = player->character;
+    player->character = a;
+    GetGamePlayerCoreShotInfo(0)->ball.lie = 1;
+    gg.mode = 6;
+    gFidgetStarts.clear();
+    gIdleSeconds = 0.0f;
+    gEventWatcher = &WatchNewAnimations;
+    CharacterState_SetSKAState(a, kCharAnimState_Fidget);
+    CharacterState_UpdateSKAState(a);
+    // A minute at rest, a field (1/50 s) at a time, as the character update runs the clock and the states
+    // and the reactions take the frame's situations.
+    for (int field = 1; field <= 60 * 50; ++field) {
+        gIdleSeconds = float(field) / 50.0f;
+        SKATime_Update(&a->bodyTime, &a->bodyBlender, 1.0f / 50.0f);
+        CharacterState_UpdateSKAState(a);
+        SitDev_ProcessEventQueue();
+    }
+    gEventWatcher = nullptr;
+    player->character = kept;
+    gg.mode = 0;
+    ASSERT_GE(gFidgetStarts.size(), 2u);
+    bool idleFidget = false;
+    float shortest = 60.0f;
+    int32_t shortestState = -1;
+    for (size_t k = 0; k < gFidgetStarts.size(); ++k) {
+        const auto [at, state] = gFidgetStarts[k];
+        EXPECT_TRUE(state == kSKAState_Fidget_Ambient || state == kSKAState_Fidget_Idle) << state;
+        if (state == kSKAState_Fidget_Idle) idleFidget = true;
+        if (k + 1 < gFidgetStarts.size() && gFidgetStarts[k + 1].first - at < shortest) {
+            shortest = gFidgetStarts[k + 1].first - at;
+            shortestState = state;
+        }
+    }
+    EXPECT_GE(shortest, 2.0f) << "a fidget of library state " << shortestState << "; " << gFidgetStarts.size()
+                              << " fidgets in a minute";
+    EXPECT_TRUE(idleFidget);  // 8 to 10 ambient fidgets, then the idle one, within the minute
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ TEST_F(AnimTool, LibraryPrintsIndicesAndListsInWalkOrder) {
     std::vector<std::string> lines;
     ASSERT_EQ(Run("anim library " + Glb(), &lines), 0);
     ASSERT_GE(lines.size(), 6u);
-    EXPECT_EQ(lines[0], "index 0 8");
-    EXPECT_EQ(lines[1], "index 1 8");
+    EXPECT_EQ(lines[0], "index 0 10");
+    EXPECT_EQ(lines[1], "index 1 10");
     EXPECT_EQ(lines[2], "library base 0");
     EXPECT_EQ(lines[3], "list -1 -1 -1 -1 count 1 first 0");
     EXPECT_EQ(lines[4], "  \"idle\"");

@@ -112,7 +112,10 @@ TEST_F(HudRun, ShotDetailsThePauseMenuAndASwingWithoutFlicker) {
     std::vector<fs::path> dirs = {root / "play0", root / "play1"};
     for (const fs::path& d : dirs) {
         WriteSettings(d);
-        EditOptions(d, [](GAME_OPTIONS_t& o) { o.swingStyle = static_cast<SWING_STYLE_e>(0); });
+        EditOptions(d, [](GAME_OPTIONS_t& o) {
+            o.swingStyle = static_cast<SWING_STYLE_e>(0);
+            o.metric = 0;  // distances in yards (a first start shows metres)
+        });
     }
     const std::vector<std::string> logs = RunAll(dirs, setup);
     const std::string& log = logs[0];

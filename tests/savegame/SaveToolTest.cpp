@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "career/UserInfo.h"
+#include "core/GLOBALS.h"
+#include "core/Locale.h"
+#include "platform/base/Endian.h"
 #include "game/GameNeighbours.h"
 #include "savegame/SaveImages.h"
 #include "golferstate/Replay.h"
@@ -114,6 +117,41 @@ TEST_F(SaveToolTest, TheSavedProfileIsNamedAsTheEditorNamesANewOne) {
     EXPECT_STREQ(profile->GetUserName(), "Rowan");
     EXPECT_STREQ(profile->GetTeamName(), "Rowan");
     EXPECT_STREQ(profile->GetPersonaNamePtr(1), "Rowan");
+}
+
+// The settings file of a folder the tool makes holds the options a first start of the game gives:
+// the defaults, the play-now block zeroed but for its hole selection and number of players (1 each),
+// and the commentary volume of the language not yet chosen. (The tool saved zeroed options before:
+// a game started on its folder had every volume silent.)
+TEST_F(SaveToolTest, ItsSettingsHoldTheOptionsOfTheGamesFirstStart) {
+    if (!std::filesystem::exists(std::string(KORVO_BINARY_DIR) + "/korvo-tool")) GTEST_SKIP() << "korvo-tool is not built";
+    const ToolRun r = RunTool("save run '" + dir_ + "' 10001 --user 0 --name Rowan --answers 0,0,0");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::vector<uint8_t> image = Get("Korvo08");
+    ASSERT_EQ(image.size(), kMCSettingsSize);
+    MC_FillCRCTable();
+    ASSERT_TRUE(MC_IsCheckBlockValid(image.data(), kMCSettingsCheckOffset));
+
+    GAME_OPTIONS_t saved{};
+    ASSERT_TRUE(MC_ReadSettingsOptions(image.data(), &saved));
+    EXPECT_EQ(saved.sfxVolume, 4);
+    EXPECT_EQ(saved.musicVolume, 4);
+    EXPECT_EQ(saved.otherVolume, 5);
+    EXPECT_EQ(saved.commentaryVolume, 5);
+    EXPECT_EQ(LoadBig<int32_t>(saved.quickPlay + kQuickPlayHoleSelection), 1);
+    EXPECT_EQ(saved.quickPlay[kQuickPlayNumPlayers], 1);
+
+    const int32_t language = currentLanguage;
+    currentLanguage = LOCALE_LANGUAGE_OS;  // a first start sets the options before it chooses the language
+    GAME_OPTIONS_t first{};
+    GLOBALS_SetDefaultOptions(&first);
+    currentLanguage = language;
+    StoreBig<int32_t>(first.quickPlay + kQuickPlayHoleSelection, 1);
+    first.quickPlay[kQuickPlayNumPlayers] = 1;
+    std::vector<uint8_t> expected(kGameOptionsSize);
+    GAME_OPTIONS_Serialise(first, expected.data());
+    const auto options = image.begin() + kMCSettingsOptions;
+    EXPECT_EQ(std::vector<uint8_t>(options, options + kGameOptionsSize), expected);
 }
 
 }  // namespace

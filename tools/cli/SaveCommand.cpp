@@ -21,6 +21,7 @@
 
 #include "career/UserInfo.h"
 #include "career/UserManager.h"
+#include "core/GLOBALS.h"
 #include "core/GCN_Mem_Alloc.h"
 #include "core/MemManager.h"
 #include "core/threads.h"
@@ -259,6 +260,9 @@ int RunAction(const std::string& dir, const std::string& codeText, int32_t user,
         return 2;
     }
     StartGame(dir);
+    // The global record's start-up, as the game's first start runs it: the options (volumes, the play-now
+    // hole selection and number of players, ...) start from the game's defaults, not from zero.
+    GLOBALS_OpenONCE();
     USERMgr()->OpenOnce();
     MC_SetWaitPump(YieldPump);
     MC_OpenONCE();

@@ -264,11 +264,12 @@ std::vector<std::pair<std::string, Bytes>> GolferClipImages() {
     }
     // Renamed copies give the libraries more distinct clips to pick from.
     const auto base = anim::GolferClips();
-    for (const char* extra : {"react_good", "react_bad", "fidget"}) {
+    for (const char* extra : {"react_good", "react_bad"}) {
         anim::Clip c = base.back().second;
         c.name = extra;
         out.push_back({extra, anim::WriteClip(c)});
     }
+    for (const auto& [name, clip] : anim::GolferFidgetClips()) out.push_back({name, anim::WriteClip(clip)});
     // A second swing, so that golfers pick different swing clips and every one of them swings.
     for (const auto& [name, clip] : base)
         if (name == "swing") {
@@ -310,15 +311,7 @@ Bytes FlagLibrary() {
     return WriteSAL(lib);
 }
 
-std::map<std::string, Bytes> DiscAnimationFiles(const std::vector<int32_t>& sets, std::string* error, int32_t fans) {
-    std::map<std::string, Bytes> files;
-    const auto clips = GolferClipImages();
-    const ClipFile sac = WriteClipFile(clips);
-    files["data/StmFiles/malesac.sas"] = sac.bytes;
-    files["data/StmFiles/femsac.sas"] = sac.bytes;
-    // The base library of each human gender: every state's default list names the idle clip, the swing
-    // state's full shot and its default (every other club and shot) name the swing, the putter's default
-    // (every putt) the putting stroke, reactions have a positive and a negative list.
+Library SampleBaseLibrary() {
     Library base;
     base.lists = {{-1, 0, 0, 0, {"idle"}},
                   {0, 0, 0, 0, {"swing"}},
@@ -326,8 +319,19 @@ std::map<std::string, Bytes> DiscAnimationFiles(const std::vector<int32_t>& sets
                   {0, -1, 0, 0, {"swing"}},
                   {5, 5, 0, -1, {"react_good", "idle"}},
                   {5, 2, 0, -1, {"react_bad"}},
-                  {2, -1, 0, 0, {"fidget", "idle"}}};
+                  {2, -1, 0, 0, {"fidget", "fidget_look"}},
+                  {3, -1, 0, 0, {"fidget_idle"}}};
     base.recordFlags = 0x20;
+    return base;
+}
+
+std::map<std::string, Bytes> DiscAnimationFiles(const std::vector<int32_t>& sets, std::string* error, int32_t fans) {
+    std::map<std::string, Bytes> files;
+    const auto clips = GolferClipImages();
+    const ClipFile sac = WriteClipFile(clips);
+    files["data/StmFiles/malesac.sas"] = sac.bytes;
+    files["data/StmFiles/femsac.sas"] = sac.bytes;
+    const Library base = SampleBaseLibrary();
     gcb::GcbWriter glb;
     glb.AddChunk([&] {
         gcb::ClientChunk c = course::Chunk("SASH", WriteSASH(sac.index));

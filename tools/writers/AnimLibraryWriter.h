@@ -67,12 +67,19 @@ struct ClipFile {
 ClipFile WriteClipFile(const std::vector<std::pair<std::string, Bytes>>& clips, uint32_t align = 16,
                        uint32_t gap = 0);
 
-// The writers' golfer's clips (address, swing, idle, and a few more renamed copies) as images by name.
+// The writers' golfer's clips (address, swing, idle, a few more renamed copies, and the fidgets) as
+// images by name.
 std::vector<std::pair<std::string, Bytes>> GolferClipImages();
 
 // The flag holder's library ('FSAL'): the clips "flagcalm", "flagbrzy" and "flagwind", embedded, for the
 // flag character's three bones (rig, pole, cloth).
 Bytes FlagLibrary();
+
+// The sample disc's base library of each human gender: every state's default list names the idle clip,
+// the swing state's full shot and its default (every other club and shot) name the swing, the putter's
+// default (every putt) the putting stroke, reactions have a positive and a negative list, and the
+// ambient and idle fidgets have their own clips.
+Library SampleBaseLibrary();
 
 // The animation files of a disc, by path under the disc root:
 //   data/StmFiles/GlbAnm.gcb: 'SASH' for both genders, a base library per human gender ('SAL ' 0/1);

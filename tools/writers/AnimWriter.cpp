@@ -540,4 +540,35 @@ std::vector<std::pair<std::string, Clip>> GolferClips() {
     return out;
 }
 
+// The golfer's fidgets at address, each a few seconds long as a golfer's fidgets are: the game starts
+// the next fidget 0.6 s before the playing one ends, so a fidget shorter than that would be replaced
+// at once, every few frames.
+namespace {
+// A waggle: the hands cock the club up a little and the shoulders turn back a touch.
+const Pose kWaggle[] = {{"IG_Hips", 0, 0, 0},      {"IG_UpSpine", 0, 6, 25},  {"IG_RArm", -12, 4, -26},
+                        {"IG_LArm", 12, 4, -26},   {"IG_RHand", 0, 0, 30},    {"IG_LHand", 0, 0, 25}};
+// A look down the line: the shoulders turn towards the target and the upper body rises.
+const Pose kLookAtTarget[] = {{"IG_Hips", 0, -5, 0},   {"IG_UpSpine", 0, -30, 15}, {"IG_RArm", -10, -5, -20},
+                              {"IG_LArm", 10, -5, -20}, {"IG_RHand", 0, 0, 0},      {"IG_LHand", 0, 0, 0}};
+// Standing up from address to rest, the club lowered.
+const Pose kStandUp[] = {{"IG_Hips", 0, 5, 0},     {"IG_UpSpine", 0, 0, 5},   {"IG_RArm", -5, 0, -10},
+                         {"IG_LArm", 5, 0, -10},   {"IG_RHand", 0, 0, 0},     {"IG_LHand", 0, 0, 0}};
+const Pose kStandUpLook[] = {{"IG_Hips", 0, -10, 0},  {"IG_UpSpine", 0, -35, 5}, {"IG_RArm", -5, -5, -10},
+                             {"IG_LArm", 5, -5, -10}, {"IG_RHand", 0, 0, 0},     {"IG_LHand", 0, 0, 0}};
+}  // namespace
+
+std::vector<std::pair<std::string, Clip>> GolferFidgetClips() {
+    std::vector<std::pair<std::string, Clip>> out;
+    // Two waggles, 3 s.
+    const Pose* waggleKeys[] = {kAddress, kWaggle, kAddress, kWaggle, kAddress};
+    out.emplace_back("fidget", PoseClip("fidget", waggleKeys, 5, 0.75f, 90));
+    // A look at the target and back, 3.5 s.
+    const Pose* lookKeys[] = {kAddress, kLookAtTarget, kLookAtTarget, kAddress};
+    out.emplace_back("fidget_look", PoseClip("fidget_look", lookKeys, 4, 3.5f / 3.0f, 105));
+    // The longer idle fidget: stand up, look down the line, settle back into address, 5 s.
+    const Pose* idleKeys[] = {kAddress, kStandUp, kStandUpLook, kStandUpLook, kStandUp, kAddress};
+    out.emplace_back("fidget_idle", PoseClip("fidget_idle", idleKeys, 6, 1.0f, 150));
+    return out;
+}
+
 }  // namespace anim

@@ -91,6 +91,9 @@ Skeleton GolferSkeleton();
 // the legs (`pantBones` bones for the right hip chain, at least 1).
 Skeleton GolferSkeletonWithChains(int pantBones = 3, bool armTwist = true);
 std::vector<std::pair<std::string, Clip>> GolferClips();
+// The golfer's fidgets at address, each a few seconds long: "fidget" and "fidget_look" (ambient
+// fidgets), "fidget_idle" (the longer idle fidget).
+std::vector<std::pair<std::string, Clip>> GolferFidgetClips();
 // A front-end reaction of the golfer: kind 1 a win, 0 a loss, 2 the greeting at the start of a season
 // level; variant 0-2 picks one of three movements of the kind.
 Clip ReactionClip(const std::string& name, int kind, int variant);
