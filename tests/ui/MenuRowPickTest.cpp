@@ -12,12 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "career/UserManager.h"
 #include "core/Input.h"
+#include "customise/UIFaceMoldShop.h"
+#include "customise/UIProShopMenu.h"
+#include "frontend/FrontEndMovie.h"
+#include "frontend/UICharSelectNumGolfers.h"
 #include "savegame/MemCardDialogs.h"
+#include "tests/support/ProfileSetup.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
+#include "ui/UIExternArray.h"
+#include "ui/UIMenuItems.h"
 #include "ui/UIMenuVert.h"
 #include "ui/UIPopupMenuVert.h"
+#include "ui/UIVirtualKeyboard.h"
 #include "ui/ZifControllerListener.h"
 #include "uiruntime/ZIF.h"
 #include "uiruntime/ZifAPI.h"
@@ -62,6 +71,67 @@ struct Menu {
     UIMenuVertBase* screen;
 };
 
+// ---- Drawn bars ------------------------------------------------------------------------------------------
+
+bool Shown(ZifCIH* h) {
+    if (h->procedural.raw() == 0) return true;
+    const float* p = h->procedural.get();
+    return p[11] != 0.0f && p[7] > 0.0f;
+}
+// Grows r by the shapes drawn under h (shown, with every clip between), mapped to the stage by the
+// matrices of h's ancestors (`parent`) and its own.
+void Shapes(ZifCIH* h, const ZifMatrix& parent, ZifRect& r) {
+    if (!h->getIsDefined() || !Shown(h)) return;
+    if (h->isSpriteLike()) {
+        ZifMatrix m;
+        ZifRenderingContext::multMatrix(parent, h->matrix, m);
+        ZifDisplayListState* state = h->sprite()->displayList.state;
+        for (ZifCIH* c = state != nullptr ? state->first() : nullptr; c != nullptr; c = c->next) Shapes(c, m, r);
+    } else if (h->getVtblIndex() == kZifTypeShape) {
+        ZifRenderingContext context;
+        context.matrix = parent;
+        auto keep = gZifFuncs.setVertexMatrix;  // measuring draws nothing
+        gZifFuncs.setVertexMatrix = nullptr;
+        h->_getBoundingRect(context, r);
+        gZifFuncs.setVertexMatrix = keep;
+    }
+}
+// The stage rectangle that a row clip's shapes cover: its bar as drawn.
+ZifRect Bar(const std::string& clip) {
+    ZifRect r{1e9f, 1e9f, -1e9f, -1e9f};
+    auto* h = static_cast<ZifCIH*>(
+        ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, clip.c_str(), true, true));
+    if (h == nullptr || !h->getIsDefined() || h->getVtblIndex() == kZifTypeLevel) return r;
+    std::vector<ZifCIH*> chain;
+    for (ZifCIH* a = h->getParent(); a != nullptr && !a->isLevelInst(); a = a->getParent()) chain.push_back(a);
+    ZifMatrix m = gIdentityMatrix;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) ZifRenderingContext::multMatrix(m, (*it)->matrix, m);
+    Shapes(h, m, r);
+    return r;
+}
+
+// Points inside the drawn bar of each of `items` (clip PREFIX + item) go to `point`; `active` must then
+// answer that item. Across the bar, near its ends and in its middle; down it, near its top and bottom and
+// in its middle. The bars move as the active row grows, so each point is taken from the bars as they stand.
+void ExpectEachBarPicksItsItem(const std::string& prefix, const std::vector<int>& items,
+                               const std::function<void(float, float)>& point, const std::function<int()>& active) {
+    const float across[] = {0.05f, 0.5f, 0.95f};
+    const float down[] = {0.12f, 0.25f, 0.5f, 0.75f, 0.88f};
+    for (int item : items)
+        for (float fy : down)
+            for (float fx : across) {
+                const ZifRect bar = Bar(prefix + std::to_string(item));
+                ASSERT_LT(bar.top, bar.bottom) << prefix << item << " is drawn";
+                const float x = bar.left + fx * (bar.right - bar.left);
+                const float y = bar.top + fy * (bar.bottom - bar.top);
+                point(x, y);
+                EXPECT_EQ(active(), item) << "(" << x << ", " << y << "): " << fy << " down and " << fx
+                                          << " across the bar of " << prefix << item << ", " << bar.left << ".."
+                                          << bar.right << " x " << bar.top << ".." << bar.bottom;
+                for (int i = 0; i < 2; ++i) ZIF_vUpdate(20);
+            }
+}
+
 void PrintTo(const Menu& menu, std::ostream* out) { *out << menu.name; }
 
 class MenuRowPick : public ZifMovieTest, public testing::WithParamInterface<Menu> {
@@ -87,42 +157,6 @@ protected:
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) ZIF_vUpdate(20);
     }
-    static bool Shown(ZifCIH* h) {
-        if (h->procedural.raw() == 0) return true;
-        const float* p = h->procedural.get();
-        return p[11] != 0.0f && p[7] > 0.0f;
-    }
-    // Grows r by the shapes drawn under h (shown, with every clip between), mapped to the stage by the
-    // matrices of h's ancestors (`parent`) and its own.
-    static void Shapes(ZifCIH* h, const ZifMatrix& parent, ZifRect& r) {
-        if (!h->getIsDefined() || !Shown(h)) return;
-        if (h->isSpriteLike()) {
-            ZifMatrix m;
-            ZifRenderingContext::multMatrix(parent, h->matrix, m);
-            ZifDisplayListState* state = h->sprite()->displayList.state;
-            for (ZifCIH* c = state != nullptr ? state->first() : nullptr; c != nullptr; c = c->next) Shapes(c, m, r);
-        } else if (h->getVtblIndex() == kZifTypeShape) {
-            ZifRenderingContext context;
-            context.matrix = parent;
-            auto keep = gZifFuncs.setVertexMatrix;  // measuring draws nothing
-            gZifFuncs.setVertexMatrix = nullptr;
-            h->_getBoundingRect(context, r);
-            gZifFuncs.setVertexMatrix = keep;
-        }
-    }
-    // The stage rectangle that a row clip's shapes cover: its bar as drawn.
-    static ZifRect Bar(const std::string& clip) {
-        ZifRect r{1e9f, 1e9f, -1e9f, -1e9f};
-        auto* h = static_cast<ZifCIH*>(
-            ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, clip.c_str(), true, true));
-        if (h == nullptr || !h->getIsDefined() || h->getVtblIndex() == kZifTypeLevel) return r;
-        std::vector<ZifCIH*> chain;
-        for (ZifCIH* a = h->getParent(); a != nullptr && !a->isLevelInst(); a = a->getParent()) chain.push_back(a);
-        ZifMatrix m = gIdentityMatrix;
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) ZifRenderingContext::multMatrix(m, (*it)->matrix, m);
-        Shapes(h, m, r);
-        return r;
-    }
 };
 
 TEST_P(MenuRowPick, EveryPointInARowsBarLightsThatRow) {
@@ -131,24 +165,11 @@ TEST_P(MenuRowPick, EveryPointInARowsBarLightsThatRow) {
     Frames(12);
     UIMenuVertBase& screen = *menu.screen;
     ASSERT_NE(screen.mState & ZifScreenSubscriber::kOpen, 0u) << "the movie answered every wait";
-    // Across the bar, near its ends and in its middle; down it, near its top and bottom and in its middle.
-    const float across[] = {0.05f, 0.5f, 0.95f};
-    const float down[] = {0.12f, 0.25f, 0.5f, 0.75f, 0.88f};
-    for (int row = 0; row < menu.rows; ++row) {
-        for (float fy : down)
-            for (float fx : across) {
-                // The bars move as the active row grows: each point is taken from the bars as they stand.
-                const ZifRect bar = Bar(menu.prefix + std::to_string(row));
-                ASSERT_LT(bar.top, bar.bottom) << "row " << row << " is drawn";
-                const float x = bar.left + fx * (bar.right - bar.left);
-                const float y = bar.top + fy * (bar.bottom - bar.top);
-                screen.HandleMouseInput(x, y);
-                EXPECT_EQ(screen.mCursor.mActiveIndex, row)
-                    << "(" << x << ", " << y << "): " << fy << " down and " << fx << " across row " << row
-                    << "'s bar " << bar.left << ".." << bar.right << " x " << bar.top << ".." << bar.bottom;
-                Frames(2);
-            }
-    }
+    std::vector<int> rows;
+    for (int row = 0; row < menu.rows; ++row) rows.push_back(row);
+    ExpectEachBarPicksItsItem(
+        menu.prefix, rows, [&](float x, float y) { screen.HandleMouseInput(x, y); },
+        [&] { return screen.mCursor.mActiveIndex; });
     menu.close();
     Frames(12);
 }
@@ -199,5 +220,145 @@ INSTANTIATE_TEST_SUITE_P(
         Menu{"RoundQuestion", "round_root.zfx", "imcmu.menu.m", 4, OpenQuestion, CloseQuestion, &gUIMemCardMenuPopup},
         Menu{"RoundList", "round_root.zfx", "imcbw.menu.m", 5, OpenList, CloseList, &gUIMemCardBrowsePopup}),
     [](const testing::TestParamInfo<Menu>& info) { return std::string(info.param.name); });
+
+// ---- Screens with movies of their own ---------------------------------------------------------------------
+
+// A menu on a movie of its own, loaded into the front end's root movie by its screen clip's opening; the
+// pointer goes through the screen where the test opens the screen itself, else through a cursor laid over
+// the movie's rows as the screen's menu lays it (the vertical menu's: its grid mode, one column).
+struct ScreenMenu {
+    const char* name;
+    const char* movie;      // data/movies/MOVIE
+    const char* signature;  // the screen clip that loads it
+    const char* prefix;     // the row clips, by number
+    std::vector<int> items;
+    std::function<void()> open;
+    std::function<void()> close;
+    std::function<void(float, float)> point;
+    std::function<int()> active;
+};
+
+void PrintTo(const ScreenMenu& menu, std::ostream* out) { *out << menu.name; }
+
+class ScreenRowPick : public ZifMovieTest, public testing::WithParamInterface<ScreenMenu> {
+protected:
+    void SetUp() override {
+        ZifMovieTest::SetUp();
+        ResetProfile(0);
+        USERMgr()->SetCurrentPlayer(0);
+        for (const std::string& file : {std::string("ui/fe_root.zfx"), std::string(GetParam().movie)}) {
+            std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/" + file);
+            std::stringstream source;
+            source << in.rdbuf();
+            std::vector<uint8_t> bytes;
+            std::string error;
+            ASSERT_TRUE(zfxw::CompileMovie(source.str(), file, bytes, error)) << file << ": " << error;
+            ASSERT_GE(Load(Keep(bytes)), 0) << file;
+        }
+        ZifUpdate(20);
+        saved_ = gFrontEndMovie;
+        gFrontEndMovie = FrontEndMovie_Default();
+        Input_iInitModule();
+        ZifControllerListener::ResetInputState();
+        ZifControllerListener::ForceActiveCursor(true, 0);
+    }
+    void TearDown() override {
+        ZifControllerListener::ForceActiveCursor(false, 0);
+        ZifControllerListener::ResetInputState();
+        ZifControllerListener::ClearStack();
+        gFrontEndMovie = saved_;
+        ZifMovieTest::TearDown();
+    }
+    FrontEndMovie* saved_ = nullptr;
+};
+
+TEST_P(ScreenRowPick, EveryPointInAnItemsBarLightsThatItem) {
+    const ScreenMenu& menu = GetParam();
+    // The screen clip's opening loads the movie into its clip.
+    if (menu.signature != nullptr) ZifCallFunction("OpenScreen", nullptr, nullptr, 1, menu.signature);
+    for (int i = 0; i < 6; ++i) ZIF_vUpdate(20);
+    menu.open();
+    for (int i = 0; i < 30; ++i) ZIF_vUpdate(20);
+    ExpectEachBarPicksItsItem(menu.prefix, menu.items, menu.point, menu.active);
+    menu.close();
+}
+
+// The cursor of a list laid over a movie's rows.
+UIExternCircleMenuIterator gList;
+TExternArray<UiMenuItemDefaultDst> gListItems;
+
+std::function<void()> OpenRows(const char* prefix, int rows) {
+    return [prefix, rows] {
+        gListItems.vSetNbrElems(rows);
+        for (int i = 0; i < rows; ++i) gListItems.data[i] = {"ia", i, "", "", 0};
+        gList.mItems = &gListItems;
+        gList.mVisibleRows = rows;
+        gList.mClipPrefix = prefix;
+        gList.mPositionProperty = "_y";
+        gList.ListReset();
+    };
+}
+void CloseRows() {
+    gList.Close();
+    gListItems.vFlush();
+}
+void PointAtList(float x, float y) { gList.ActivateItemFromCursorPosition(x, y); }
+int ListActive() { return gList.mActiveIndex; }
+
+ScreenMenu List(const char* name, const char* movie, const char* signature, const char* prefix, int rows) {
+    std::vector<int> items;
+    for (int i = 0; i < rows; ++i) items.push_back(i);
+    return {name, movie, signature, prefix, items, OpenRows(prefix, rows), CloseRows, PointAtList, ListActive};
+}
+
+struct ShopBehaviour : IProShopMenuBehavior {
+    void OnInit(long) override {}
+    void UpdateMovieClip(long, const char*, long) override {}
+    void OnMoveSelection(long, long) override {}
+} gShop;
+
+INSTANTIATE_TEST_SUITE_P(
+    OwnMovies, ScreenRowPick,
+    testing::Values(
+        ScreenMenu{"Keyboard", "movies/virtualkeyboard.zfx", nullptr, "ikbrd.level1.menu.m",
+                   {0, 1, 2, 13, 14, 15, 16, 29, 30, 44, 45, 57, 58},
+                   [] {
+                       for (int i = 0; i < 4; ++i) ZIF_vUpdate(20);
+                       gUIVirtualKeyboard.Init();
+                       gUIVirtualKeyboard.ShowVirtualKeyboard("", -1, -1, "on", UIVirtualKeyboard::kQuickMessageKeysHidden, 0);
+                   },
+                   [] { gUIVirtualKeyboard.Hide(); },
+                   [](float x, float y) { gUIVirtualKeyboard.HandleMouseInput(x, y); },
+                   [] { return gUIVirtualKeyboard.mCursor.mActiveIndex; }},
+        ScreenMenu{"GolferCount", "movies/inumG.zfx", "numG", "inumG.level1.menu.m", {0, 1, 2, 3},
+                   [] {
+                       gUICharSelectNumGolfers.Init();
+                       gUICharSelectNumGolfers.OpenMenu(1, 4, &gAnswer);
+                   },
+                   [] { gUICharSelectNumGolfers.Hide(); },
+                   [](float x, float y) { gUICharSelectNumGolfers.HandleMouseInput(x, y); },
+                   [] { return gUICharSelectNumGolfers.mCursor.mActiveIndex; }},
+        ScreenMenu{"ProShop", "movies/proshop.zfx", nullptr, "psmu.psmu.level1.menu.m", {0, 1, 2, 3, 4},
+                   [] {
+                       gUIProShopMenu.mState = 0;
+                       gUIProShopMenu.Init();
+                       gUIProShopMenu.ShowForEditor(&gShop, 5, 5);
+                   },
+                   [] { gUIProShopMenu.Close(); },
+                   [](float x, float y) { gUIProShopMenu.HandleMouseInput(x, y); },
+                   [] { return gUIProShopMenu.mCursor.mActiveIndex; }},
+        List("Leaderboard", "movies/ivtlb.zfx", "vtlb", "ivtlb.menu.m", 7),
+        List("PlayerStatistics", "movies/ivtsp.zfx", "vtsp", "ivtsp.menu.m", 7),
+        List("StatisticRanking", "movies/ivtsc.zfx", "vtsc", "ivtsc.menu.m", 7),
+        List("TourWins", "movies/ivktw.zfx", "vktw", "ivktw.menu.m", 7),
+        List("Soundtrack", "movies/itunz.zfx", "tunz", "itunz.menu.m", 7),
+        List("Sponsorships", "movies/imtss.zfx", "mtss", "imtss.menu.m", 11),
+        List("SponsorshipItems", "movies/imtsi.zfx", "mtsi", "imtsi.menu.m", 11),
+        List("PlayerDevelopment", "movies/iplayerdev.zfx", "pdev", "iPlayerDev.menu.m", 8),
+        List("TrainingEvents", "movies/itrne.zfx", "trne", "itrne.level1.menu.m", 10),
+        List("EditorRing", "movies/facemold.zfx", "fmac", "iFaceMold.level1.menu.m", 7),
+        List("CourseSelect", "movies/icsel.zfx", "csel", "iCSel.level1.menu.m", 9),
+        List("CreateACourse", "movies/icrac.zfx", "crac", "icrac.level1.menu.m", 18)),
+    [](const testing::TestParamInfo<ScreenMenu>& info) { return std::string(info.param.name); });
 
 }  // namespace rowpick
