@@ -18,6 +18,7 @@
 #include "customise/UIProShopMenu.h"
 #include "frontend/FrontEndMovie.h"
 #include "frontend/UICharSelectNumGolfers.h"
+#include "frontend/UIVkaTourApartment.h"
 #include "savegame/MemCardDialogs.h"
 #include "tests/support/ProfileSetup.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
@@ -347,6 +348,16 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { gUIProShopMenu.Close(); },
                    [](float x, float y) { gUIProShopMenu.HandleMouseInput(x, y); },
                    [] { return gUIProShopMenu.mCursor.mActiveIndex; }},
+        // The tour hub picks the entry whose clip origin lies nearest (no offset); level 1 shows all four.
+        ScreenMenu{"TourHub", "movies/ivkaa.zfx", "vkaa", "ivkaa.menu.m", {0, 1, 2, 3},
+                   [] {
+                       gUIVkaTourApartment.Init();
+                       gUIVkaTourApartment.mLevel = 1;
+                       gUIVkaTourApartment.mMenuIndex = 0;
+                   },
+                   [] { gUIVkaTourApartment.mLevel = 0; },
+                   [](float x, float y) { gUIVkaTourApartment.HandleMouseInput(x, y); },
+                   [] { return gUIVkaTourApartment.mMenuIndex; }},
         List("Leaderboard", "movies/ivtlb.zfx", "vtlb", "ivtlb.menu.m", 7),
         List("PlayerStatistics", "movies/ivtsp.zfx", "vtsp", "ivtsp.menu.m", 7),
         List("StatisticRanking", "movies/ivtsc.zfx", "vtsc", "ivtsc.menu.m", 7),
