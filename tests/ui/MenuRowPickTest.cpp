@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "career/UserInfo.h"
 #include "career/UserManager.h"
 #include "core/Input.h"
 #include "customise/UIFaceMoldShop.h"
 #include "customise/UIProShopMenu.h"
 #include "frontend/FrontEndMovie.h"
 #include "frontend/UICharSelectNumGolfers.h"
+#include "frontend/UILoadProfile.h"
 #include "frontend/UIVkaTourApartment.h"
 #include "savegame/MemCardDialogs.h"
 #include "tests/support/ProfileSetup.h"
@@ -348,6 +350,23 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { gUIProShopMenu.Close(); },
                    [](float x, float y) { gUIProShopMenu.HandleMouseInput(x, y); },
                    [] { return gUIProShopMenu.mCursor.mActiveIndex; }},
+        // Profile select finds its three entries by fixed boxes of the stage.
+        ScreenMenu{"ProfileSelect", "movies/iProfile.zfx", "prof", "iProfile.menu.m", {0, 1, 2},
+                   [] {
+                       // A stored profile in the first slot, so the slot's entry can be chosen.
+                       UserInfo* stored = USERMgr()->GetUserInfoSlot(0, 0);
+                       stored->mPresent = 1;
+                       stored->mValid = 0;
+                       stored->SetUserName("Rowan");
+                       gUILoadProfile.Init();
+                       gUILoadProfile.ShowLoadProfile(nullptr, 0, 0);
+                   },
+                   [] {
+                       gUILoadProfile.Hide();
+                       ResetProfile(0);
+                   },
+                   [](float x, float y) { gUILoadProfile.HandleMouseInput(x, y); },
+                   [] { return gUILoadProfile.CurrentEntry(); }},
         // The tour hub picks the entry whose clip origin lies nearest (no offset); level 1 shows all four.
         ScreenMenu{"TourHub", "movies/ivkaa.zfx", "vkaa", "ivkaa.menu.m", {0, 1, 2, 3},
                    [] {
