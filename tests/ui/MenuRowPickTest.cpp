@@ -20,6 +20,7 @@
 #include "frontend/FrontEndMovie.h"
 #include "frontend/UICharSelectNumGolfers.h"
 #include "frontend/UILoadProfile.h"
+#include "frontend/UIQVSportsTunz.h"
 #include "frontend/UIVkaTourApartment.h"
 #include "savegame/MemCardDialogs.h"
 #include "tests/support/ProfileSetup.h"
@@ -243,13 +244,13 @@ struct ScreenMenu {
 
 void PrintTo(const ScreenMenu& menu, std::ostream* out) { *out << menu.name; }
 
-class ScreenRowPick : public ZifMovieTest, public testing::WithParamInterface<ScreenMenu> {
+// The front end's root movie and one movie of the sample disc, with a stored profile for the screens.
+class OwnMovieTest : public ZifMovieTest {
 protected:
-    void SetUp() override {
-        ZifMovieTest::SetUp();
+    void LoadWith(const std::string& movie) {
         ResetProfile(0);
         USERMgr()->SetCurrentPlayer(0);
-        for (const std::string& file : {std::string("ui/fe_root.zfx"), std::string(GetParam().movie)}) {
+        for (const std::string& file : {std::string("ui/fe_root.zfx"), movie}) {
             std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/" + file);
             std::stringstream source;
             source << in.rdbuf();
@@ -265,6 +266,11 @@ protected:
         ZifControllerListener::ResetInputState();
         ZifControllerListener::ForceActiveCursor(true, 0);
     }
+    // The screen clip SIGNATURE opens, which loads the movie into its clip.
+    static void OpenScreenClip(const char* signature) {
+        ZifCallFunction("OpenScreen", nullptr, nullptr, 1, signature);
+        for (int i = 0; i < 6; ++i) ZIF_vUpdate(20);
+    }
     void TearDown() override {
         ZifControllerListener::ForceActiveCursor(false, 0);
         ZifControllerListener::ResetInputState();
@@ -275,11 +281,17 @@ protected:
     FrontEndMovie* saved_ = nullptr;
 };
 
+class ScreenRowPick : public OwnMovieTest, public testing::WithParamInterface<ScreenMenu> {
+protected:
+    void SetUp() override {
+        OwnMovieTest::SetUp();
+        LoadWith(GetParam().movie);
+    }
+};
+
 TEST_P(ScreenRowPick, EveryPointInAnItemsBarLightsThatItem) {
     const ScreenMenu& menu = GetParam();
-    // The screen clip's opening loads the movie into its clip.
-    if (menu.signature != nullptr) ZifCallFunction("OpenScreen", nullptr, nullptr, 1, menu.signature);
-    for (int i = 0; i < 6; ++i) ZIF_vUpdate(20);
+    if (menu.signature != nullptr) OpenScreenClip(menu.signature);
     menu.open();
     for (int i = 0; i < 30; ++i) ZIF_vUpdate(20);
     ExpectEachBarPicksItsItem(menu.prefix, menu.items, menu.point, menu.active);
@@ -381,7 +393,18 @@ INSTANTIATE_TEST_SUITE_P(
         List("PlayerStatistics", "movies/ivtsp.zfx", "vtsp", "ivtsp.menu.m", 7),
         List("StatisticRanking", "movies/ivtsc.zfx", "vtsc", "ivtsc.menu.m", 7),
         List("TourWins", "movies/ivktw.zfx", "vktw", "ivktw.menu.m", 7),
-        List("Soundtrack", "movies/itunz.zfx", "tunz", "itunz.menu.m", 7),
+        // The soundtrack's tracks, once the pointer has left the playlist's title for the list.
+        ScreenMenu{"Soundtrack", "movies/itunz.zfx", "tunz", "itunz.menu.m", {0, 1, 2, 3, 4, 5, 6},
+                   [] {
+                       gUIQVSportsTunz.Init();
+                       gUIQVSportsTunz.Show();
+                       for (int i = 0; i < 30; ++i) ZIF_vUpdate(20);
+                       const ZifRect first = Bar("itunz.menu.m0");
+                       gUIQVSportsTunz.HandleMouseInput(first.left + 10.0f, first.top + 10.0f);
+                   },
+                   [] { gUIQVSportsTunz.Close(); },
+                   [](float x, float y) { gUIQVSportsTunz.HandleMouseInput(x, y); },
+                   [] { return gUIQVSportsTunz.mCursor.mActiveIndex; }},
         List("Sponsorships", "movies/imtss.zfx", "mtss", "imtss.menu.m", 11),
         List("SponsorshipItems", "movies/imtsi.zfx", "mtsi", "imtsi.menu.m", 11),
         List("PlayerDevelopment", "movies/iplayerdev.zfx", "pdev", "iPlayerDev.menu.m", 8),
@@ -390,5 +413,32 @@ INSTANTIATE_TEST_SUITE_P(
         List("CourseSelect", "movies/icsel.zfx", "csel", "iCSel.level1.menu.m", 9),
         List("CreateACourse", "movies/icrac.zfx", "crac", "icrac.level1.menu.m", 18)),
     [](const testing::TestParamInfo<ScreenMenu>& info) { return std::string(info.param.name); });
+
+// The soundtrack screen takes the pointer for its playlist's title above a line and for its tracks below
+// it: every point of the title's bar selects the title, every point of a track's bar the tracks.
+class SoundtrackTitle : public OwnMovieTest {
+protected:
+    void SetUp() override {
+        OwnMovieTest::SetUp();
+        LoadWith("movies/itunz.zfx");
+    }
+};
+
+TEST_F(SoundtrackTitle, TheTitlesBarTakesThePointerAndTheTracksBarsLeaveIt) {
+    OpenScreenClip("tunz");
+    gUIQVSportsTunz.Init();
+    gUIQVSportsTunz.Show();
+    for (int i = 0; i < 30; ++i) ZIF_vUpdate(20);
+    for (const char* clip : {"itunz.mode", "itunz.menu.m0", "itunz.mode", "itunz.menu.m1"}) {
+        const bool title = std::string(clip) == "itunz.mode";
+        const ZifRect bar = Bar(clip);
+        ASSERT_LT(bar.top, bar.bottom) << clip;
+        for (float fy : {0.12f, 0.5f, 0.88f}) {
+            gUIQVSportsTunz.HandleMouseInput((bar.left + bar.right) / 2.0f, bar.top + fy * (bar.bottom - bar.top));
+            EXPECT_EQ(gUIQVSportsTunz.mPlaylistRowSelected != 0, title) << clip << " at " << fy << " down its bar";
+        }
+    }
+    gUIQVSportsTunz.Close();
+}
 
 }  // namespace rowpick
