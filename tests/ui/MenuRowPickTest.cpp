@@ -326,6 +326,8 @@ ScreenMenu List(const char* name, const char* movie, const char* signature, cons
     return {name, movie, signature, prefix, items, OpenRows(prefix, rows), CloseRows, PointAtList, ListActive};
 }
 
+UIExternHexMenuIterator gBoard;
+
 struct ShopBehaviour : IProShopMenuBehavior {
     void OnInit(long) override {}
     void UpdateMovieClip(long, const char*, long) override {}
@@ -389,6 +391,16 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { gUIVkaTourApartment.mLevel = 0; },
                    [](float x, float y) { gUIVkaTourApartment.HandleMouseInput(x, y); },
                    [] { return gUIVkaTourApartment.mMenuIndex; }},
+        // The star-challenge board picks the node whose position lies nearest (within a third of a cell);
+        // the cursor rests on node 0, whose neighbours' cells it keeps, so nodes away from it are probed.
+        ScreenMenu{"StarChallengeBoard", "movies/kcboard.zfx", "mgkv", "mgkv.mgkv.menu.m", {20, 21, 30, 40, 41, 50},
+                   [] {
+                       gBoard.mClipPrefix = "/mgkv.mgkv.menu";
+                       gBoard.SetHexMenuNodeParams("/mgkv.mgkv.menu.m", 86, 2.1f, 2.6f);
+                   },
+                   [] { gBoard.Close(); },
+                   [](float x, float y) { gBoard.ActivateItemFromCursorPosition(x, y); },
+                   [] { return gBoard.mLastPointedNode; }},
         List("Leaderboard", "movies/ivtlb.zfx", "vtlb", "ivtlb.menu.m", 7),
         List("PlayerStatistics", "movies/ivtsp.zfx", "vtsp", "ivtsp.menu.m", 7),
         List("StatisticRanking", "movies/ivtsc.zfx", "vtsc", "ivtsc.menu.m", 7),
