@@ -30,10 +30,11 @@ protected:
 // event (match play against Ada Marsh on Ashbury Downs) and CROSS launches it: the board closes, the round
 // loads (top-level modes 4, 5, 6) and the HUD opens. START opens the pause menu with the match's entries;
 // "Quit" (five rows down) asks, and DOWN and CROSS answer yes: the round ends, the front end starts again
-// and the board is back, on the same event. The pointer, resting on a cell two columns right and a row down,
-// makes that event current (the details show one-ball against Bram Holt). The board takes buttons again once
-// it is back (about 115 fields after the quit; presses before that reach the main menu under it): a held RIGHT
-// moves to the next cell, MINUS asks to save the moved cursor and A answers, and the board closes.
+// and the board is back, on the same event. The pointer, resting on the middle of the cell two columns right
+// and a row down (at 107, 115 on the stage), makes that event current (the details show one-ball against
+// Bram Holt). The board takes buttons again once it is back (about 115 fields after the quit; presses before
+// that reach the main menu under it): a held RIGHT moves to the next cell, MINUS asks to save the moved
+// cursor and A answers, and the board closes.
 TEST_F(StarChallengeRun, TheFirstEventIsPlayedAndQuitBackToTheBoardWhereThePointerMovesTheCursor) {
     std::vector<std::pair<int, std::string>> round = ToTheBoard();
     round.insert(round.end(), {{1000, "a"}, {1450, "plus"}});
@@ -42,7 +43,7 @@ TEST_F(StarChallengeRun, TheFirstEventIsPlayedAndQuitBackToTheBoardWhereThePoint
     RunSetup setup;
     // After the pointer's move: RIGHT held for 13 fields (shorter D-pad presses add up across presses rather
     // than move), then MINUS leaves and A answers the save question.
-    setup.input = Presses(round) + PointerAt(1900, "-0.586,-0.496") + PointerAt(1940, "none") +
+    setup.input = Presses(round) + PointerAt(1900, "-0.487,-0.446") + PointerAt(1940, "none") +
                   "frame 1990\nsample 0 buttons=right\nframe 2003\nsample 0 buttons=none\n" +
                   Presses({{2060, "minus"}, {2160, "a"}});
     setup.frames = 2300;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "career/UserManager.h"
+#include "core/GLOBALS.h"
 #include "frontend/UICharacterSel.h"
 #include "game/GameManager.h"
 #include "game/GolferStats.h"
@@ -97,7 +98,7 @@ TEST_F(CharSelMovie, TheMovieAnswersTheStageAndOptionCalls) {
     s().mAp = 1;
     s().mSlo = 2;
     ZifCallFunction("UpdateListOptions", nullptr, "iCharSel", 0);
-    EXPECT_EQ(Number("iCharSel.p1.sel._y"), 112);
+    EXPECT_EQ(Number("iCharSel.p1.sel._y"), 125) << "option row 2 is the swing style's, the top row";
     EXPECT_EQ(Number("iCharSel.p1.statsBox._visible"), 0) << "the ratings open on demand";
     ZifCallFunction("ShowStats", nullptr, "iCharSel", 0);
     EXPECT_EQ(Number("iCharSel.p1.statsBox._visible"), 1);
@@ -115,6 +116,27 @@ TEST_F(CharSelMovie, TheMovieAnswersTheStageAndOptionCalls) {
     for (const char* call : {"EnableSwing", "TextSwing", "TextPutt"})
         ZifCallFunction(call, nullptr, "iCharSel", 1, "1");
     EXPECT_EQ(Number("iCharSel.p1._visible"), 1);
+}
+
+// The screen takes the option row under the pointer by the stage's y: the movie's option mark then lands on
+// the row under the pointer, down the panel's three rows (swing style, putt style, controller).
+TEST_F(CharSelMovie, ThePointerMarksTheOptionRowUnderIt) {
+    Open(1);
+    s().mAp = 0;
+    s().mControllerPanel[0] = 0;
+    CharSelPanel_t& panel = s().mPanels[0];
+    panel.mPanelChosen = 1;
+    panel.mGolferChosen = 1;
+    panel.mControllerChosen = 0;
+    panel.mPlayController = 0;
+    GLOBALS_SetSwingStyleOfPlayer(0, 0);
+    const float x = Number("iCharSel.p0._x") + 60.0f;
+    const float top = Number("iCharSel.p0._y");
+    for (float y = 160.0f; y <= 245.0f; y += 5.0f) {
+        s().HandleMouseInput(x, y);
+        const float mark = top + Number("iCharSel.p0.sel._y") + 7.0f;  // the mark's middle on the stage
+        EXPECT_NEAR(mark, y, 15.5f) << "the pointer at y " << y << " (option row " << panel.mOptionRow << ")";
+    }
 }
 
 }  // namespace
