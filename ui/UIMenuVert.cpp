@@ -528,8 +528,10 @@ const char* GameModeKey(int32_t mode) {
 }
 
 // The quick-play rows store an index into the play-now lists: the game mode, golfer, course, holes, tees or
-// pins that index stands for. None for another row or an index outside its list.
-const char* PlayNowValueText(const char* labelKey, int32_t value, char* buffer, size_t size) {
+// pins that index stands for (the course options' hole row, of four options, the hole-set kind). None for
+// another row or an index outside its list.
+const char* PlayNowValueText(const char* labelKey, int32_t value, int32_t optionCount, char* buffer,
+                             size_t size) {
     struct ModeRow {
         const char* labelKey;
         const int32_t* modes;
@@ -560,9 +562,12 @@ const char* PlayNowValueText(const char* labelKey, int32_t value, char* buffer, 
         const char* name = course >= 0 ? CourseTable::getCourseLongName(course) : nullptr;
         return name != nullptr && name[0] != 0 ? name : nullptr;
     }
-    // The hole selection stores the index plus 1: all eighteen, the front nine, the back nine.
-    if (std::strcmp(labelKey, "UI_HoleSelects") == 0)
+    // Play now's three hole selections store the index plus 1 (all eighteen, the front nine, the back nine);
+    // the course options' four are the hole-set kinds themselves (0 leaves the course's set as it stands).
+    if (std::strcmp(labelKey, "UI_HoleSelects") == 0) {
+        if (optionCount >= 4) return value < 4 ? Locale_GetString(UIEventInfo::HolesKey(value)) : nullptr;
         return value < 3 ? Locale_GetString(UIEventInfo::HolesKey(value + 1)) : nullptr;
+    }
     // The tees' indices stand for the tee colours 2, 1 and 0.
     if (std::strcmp(labelKey, "UI_TSlcts") == 0) {
         static const char* const kTees[3] = {"UI_TeeColor2", "UI_TeeColor1", "UI_TeeColor0"};
@@ -615,7 +620,7 @@ const char* UIMenuToggle::ValueText(const char* labelKey, int32_t value, int32_t
             std::snprintf(buffer, size, "%d", static_cast<int>(value + 1));
             return buffer;
         }
-        if (const char* text = PlayNowValueText(labelKey, value, buffer, size)) return text;
+        if (const char* text = PlayNowValueText(labelKey, value, optionCount, buffer, size)) return text;
     }
     // A switch reads no or yes.
     if (optionCount == 2 && (value == 0 || value == 1))

@@ -75,7 +75,7 @@ TEST_F(Journey18, AStrokePlayRoundOfEighteenHolesIsPlayedToItsEndCreditedToThePr
                                     "setup player 0 golfer 61 controller 0 cpu 0 shirt 0", "screen csel open",
                                     "var iTglMenu.menu.m0.t Holes", "screen mtgl open"});
     ASSERT_NE(options, std::string::npos);
-    EXPECT_EQ(LastText(log, "iTglMenu.menu.m0.v", options), "1") << "the options' first row: all 18 holes";
+    EXPECT_EQ(LastText(log, "iTglMenu.menu.m0.v", options), "All eighteen holes") << "the options' first row";
     EXPECT_EQ(Find(log, "setup player 1"), std::string::npos) << "one golfer";
     const size_t round = log.find("korvo: top-level mode 6 ", options);
     ASSERT_NE(round, std::string::npos) << "the round never started\n" << log.substr(options);

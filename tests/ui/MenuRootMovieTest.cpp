@@ -272,6 +272,8 @@ TEST(ToggleValueText, NamesTheValuesTheStringTableNames) {
         {"UI_glf1", 3, 3, "3"},
         {"UI_HoleSelects", 0, 3, "UI_Fl18s"},
         {"UI_HoleSelects", 2, 3, "UI_Bck9s"},
+        {"UI_HoleSelects", 1, 4, "UI_Fl18s"},  // the course options' row: the hole-set kinds themselves
+        {"UI_HoleSelects", 3, 4, "UI_Bck9s"},
         {"UI_TSlcts", 0, 3, "UI_TeeColor2"},
         {"UI_TSlcts", 2, 3, "UI_TeeColor0"},
         {"UI_PinSlcts", 0, 4, "1"},
