@@ -54,7 +54,10 @@ void WriteBP(uint32_t word) {
     }
     switch (reg) {
         case gxreg::kBPDrawDone:
-            RasterFlush();  // the frame buffer holds everything drawn before the token
+            // The token does not wait for the drawing: nothing the game can see of the frame buffer
+            // (peeks, copies) is read before the queued primitives are drawn, and they read nothing
+            // the game may change now. So the game's next field overlaps this one's drawing.
+            RasterHandOver();
             s.drawDone = true;
             if (gDrawDoneSink) gDrawDoneSink();
             break;

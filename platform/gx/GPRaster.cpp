@@ -3244,6 +3244,10 @@ void RasterFlush() {
     ReleaseRetiredTextures();
 }
 
+void RasterHandOver() {
+    if (gThreads > 1) Submit();
+}
+
 void DrawPrimitive(uint32_t prim, const OutVertex* v, uint32_t n) {
     auto sink = [](const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck) {
         Tri T;

@@ -289,6 +289,10 @@ TEST_F(GXThreads, PrimitivesKeepTheArraysAndMatricesTheyWereDrawnWith) {
         for (uint8_t i = 0; i < 4; ++i) GXPosition1x8(i), GXColor1x16(i);
         GXEnd();
         GXDrawDone();
+        // The draw-done token does not wait for the drawing: the game may then reuse the arrays and
+        // matrices while the raster threads still draw from what they held.
+        fill(0, 0, kW, 9, 9, 9);
+        translate(-40, -40);
         uint32_t a = 0, b = 0, gap = 0;
         GXPeekARGB(15, 15, &a);
         GXPeekARGB(145, 65, &b);
