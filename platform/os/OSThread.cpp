@@ -272,7 +272,10 @@ void WakeAll(OSThreadQueue* queue) {
         h->woken = true;
         MarkRunning(h);
         MakeReady(t);
-        h->cv.notify_one();
+        // In virtual time a woken thread runs only with the run token: when another holds it, waking
+        // the thread now would only see it wait again (a host context switch each way); GiveTo wakes
+        // it when its turn comes.
+        if (!TokenMode(t) || K().token == t) h->cv.notify_one();
     }
 }
 
