@@ -56,7 +56,8 @@ void WriteBP(uint32_t word) {
         case gxreg::kBPDrawDone:
             // The token does not wait for the drawing: nothing the game can see of the frame buffer
             // (peeks, copies) is read before the queued primitives are drawn, and they read nothing
-            // the game may change now. So the game's next field overlaps this one's drawing.
+            // the game may change now. So the game's next field, which sets the token and goes on
+            // without waiting for it, overlaps this one's drawing (GXWaitDrawDone waits for it).
             RasterHandOver();
             s.drawDone = true;
             if (gDrawDoneSink) gDrawDoneSink();
