@@ -2238,12 +2238,36 @@ bool UnchangedWhereAlphaZero(const PixelState& S, const SpanScratch& sp, uint32_
     return differ == 0;
 }
 
-// Whether FillFlatRows may draw T with S: a flat triangle, no blend, logic operation or fog, an alpha
-// compare that every pixel passes, the colour written, a format of eight or six bits a component, and
-// either no depth test or a level depth plane (every pixel has the same depth).
+// Whether FillFlatRows may draw T with S: a flat triangle without fog, in a format of eight or six bits
+// a component; without a blend or logic operation, an alpha compare that every pixel passes, the
+// colour written, and either no depth test or a level depth plane (every pixel has the same depth);
+// with a blend, no depth test and a state the vector tail serves whole (every alpha passes).
 inline bool FillsFlat(const Tri& T, const PixelState& S, const SpanScratch& sp) {
-    return gAvx2 && T.flat && S.blendKind == 0 && S.fogSel == 0 && S.colorUpdate && (sp.alphaAll || T.alphaPasses) &&
-           (S.pixFmt == 0 || S.pixFmt == 1) && (!S.zEnable || (T.z.ax == 0.0f && T.z.ay == 0.0f));
+    if (!gAvx2 || !T.flat || S.fogSel != 0 || !(S.pixFmt == 0 || S.pixFmt == 1)) return false;
+    if (S.blendKind != 0) return !S.zEnable && sp.tailVector;
+    return S.colorUpdate && (sp.alphaAll || T.alphaPasses) && (!S.zEnable || (T.z.ax == 0.0f && T.z.ay == 0.0f));
+}
+
+// FillFlatRows for a blend: every pixel has the combiner output `sp` holds in its first lane, and the
+// vector tail blends the rows' runs of pixels with what is stored, as it does after the span pipeline.
+KORVO_AVX2 void BlendFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t py, int32_t y1, int32_t xa,
+                              int32_t xb) {
+    if (!(S.colorUpdate || S.alphaUpdate)) return;
+    for (unsigned c = 0; c < 4; ++c) std::fill(sp.v[0][c] + 1, sp.v[0][c] + kSpan, sp.v[0][c][0]);
+    uint32_t* const color = EfbColor();
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (const int32_t first = py; py <= y1; ++py) {
+        if (py != first && !RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
+        const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
+        for (int32_t x = xa; x <= xb;) {
+            const uint32_t n = uint32_t(std::min<int32_t>(xb - x + 1, int32_t(kSpan)));
+            const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(int32_t(base + uint32_t(x))), step);
+            for (uint32_t j = 0; j < n; j += 8)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(sp.idx + j), _mm256_add_epi32(at, _mm256_set1_epi32(int32_t(j))));
+            TailVector8(S, sp, n, color);
+            x += int32_t(n);
+        }
+    }
 }
 
 // Rows [y0, y1] of a triangle that FillsFlat accepts, eight pixels at a time without the span pipeline:
@@ -2264,6 +2288,10 @@ KORVO_AVX2 void FillFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp,
         qz = sp.z[0];
     }
     CombineSpan(T, S, sp, 16);
+    if (S.blendKind != 0) {
+        BlendFlatRows(T, S, sp, py, y1, xa, xb);
+        return;
+    }
     uint32_t o[4];
     for (unsigned c = 0; c < 4; ++c) o[c] = uint32_t(tevdetail::Clamp(sp.v[0][c][0], 0, 255));
     // The word of each place in the dither pattern ([y & 1][x & 1] of the frame buffer), and the bits

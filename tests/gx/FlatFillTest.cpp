@@ -1,8 +1,8 @@
-// Level, untextured, unblended triangles (clears drawn as rectangles, flat fills) are written without the
-// span pipeline, word by word from one shaded colour and one depth: the frame and its depths must come
-// out as the reference path draws them, on one raster thread and on several, whatever the format,
-// dither, alpha writes, constant alpha and depth test, over a scene of varied colours, alphas and
-// depths.
+// Level, untextured triangles (clears drawn as rectangles, flat fills, tints) are written without the
+// span pipeline, from one shaded colour and one depth (or, blended, by the vector tail alone): the frame
+// and its depths must come out as the reference path draws them, on one raster thread and on several,
+// whatever the format, dither, alpha writes, constant alpha, depth test and blend, over a scene of
+// varied colours, alphas and depths.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,6 +25,8 @@ struct Case {
     float z;           // the fills' depth
     uint8_t alpha;     // the fills' alpha
     GXCompare alphaTest = GX_ALWAYS;  // against 128
+    GXBlendMode blend = GX_BM_NONE;
+    GXBlendFactor src = GX_BL_ONE, dst = GX_BL_ZERO;
 };
 
 void Vertex(float x, float y, float z, GXColor c) { GXPosition3f32(x, y, z), GXColor4u8(c.r, c.g, c.b, c.a); }
@@ -59,6 +61,7 @@ std::vector<uint32_t> Draw(const Case& k) {
     GXSetDstAlpha(k.dstAlpha >= 0 ? GX_TRUE : GX_FALSE, uint8_t(k.dstAlpha >= 0 ? k.dstAlpha : 0));
     GXSetZMode(k.zEnable ? GX_TRUE : GX_FALSE, k.zFunc, k.zUpdate ? GX_TRUE : GX_FALSE);
     GXSetAlphaCompare(k.alphaTest, 128, GX_AOP_AND, GX_ALWAYS, 0);
+    GXSetBlendMode(k.blend, k.src, k.dst, GX_LO_CLEAR);
     const float rects[][4] = {{3, 1, 40, 30}, {17, 9, 67, 45}, {5, 5, 7, 44}, {1, 37, 71, 40}};
     for (int i = 0; i < 4; ++i) {
         const GXColor c{uint8_t(30 + i * 61), uint8_t(201 - i * 37), uint8_t(i * 83 + 2), k.alpha};
@@ -97,6 +100,21 @@ TEST(GXFlatFill, LevelFillsMatchTheReferencePath) {
         {"rgb8, no depth", GX_PF_RGB8_Z24, false, true, -1, false, GX_ALWAYS, false, 0.5f, 255},
         // The compare fails for the fills' alpha: nothing of them is drawn.
         {"alpha compare fails", GX_PF_RGBA6_Z24, true, true, -1, true, GX_LEQUAL, true, 0.5f, 40, GX_GREATER},
+        // Blends: each pixel blended with what is stored.
+        {"invisible tint, dithered", GX_PF_RGBA6_Z24, true, false, -1, false, GX_ALWAYS, false, 0.5f, 0, GX_ALWAYS,
+         GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE},
+        {"half alpha", GX_PF_RGBA6_Z24, true, true, -1, false, GX_ALWAYS, false, 0.5f, 128, GX_ALWAYS, GX_BM_BLEND,
+         GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
+        {"additive, constant alpha", GX_PF_RGBA6_Z24, false, true, 33, false, GX_ALWAYS, false, 0.5f, 200,
+         GX_ALWAYS, GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE},
+        {"rgb8, destination colour", GX_PF_RGB8_Z24, false, true, -1, false, GX_ALWAYS, false, 0.5f, 90, GX_ALWAYS,
+         GX_BM_BLEND, GX_BL_DSTCLR, GX_BL_INVSRCALPHA},
+        {"blend with depth", GX_PF_RGBA6_Z24, true, true, -1, true, GX_LEQUAL, true, 0.45f, 128, GX_ALWAYS,
+         GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
+        {"blend, alpha compare", GX_PF_RGBA6_Z24, true, true, -1, false, GX_ALWAYS, false, 0.5f, 200, GX_GREATER,
+         GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
+        {"logic operation", GX_PF_RGBA6_Z24, false, true, -1, false, GX_ALWAYS, false, 0.5f, 200, GX_ALWAYS,
+         GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
