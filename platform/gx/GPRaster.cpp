@@ -1939,9 +1939,9 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, bool
     }
 }
 
-// Shades the m pixels gathered in the span (idx, fx and fy filled in).
 void CombineSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t n);
 
+// Shades the m pixels gathered in the span (idx, fx and fy filled in).
 void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     uint32_t* const color = EfbColor();
     uint32_t* const depth = EfbDepth();
@@ -2245,13 +2245,14 @@ bool UnchangedWhereAlphaZero(const PixelState& S, const SpanScratch& sp, uint32_
 inline bool FillsFlat(const Tri& T, const PixelState& S, const SpanScratch& sp) {
     if (!gAvx2 || !T.flat || S.fogSel != 0 || !(S.pixFmt == 0 || S.pixFmt == 1)) return false;
     if (S.blendKind != 0) return !S.zEnable && sp.tailVector;
-    return S.colorUpdate && (sp.alphaAll || T.alphaPasses) && (!S.zEnable || (T.z.ax == 0.0f && T.z.ay == 0.0f));
+    return S.colorUpdate && (sp.alphaAll || T.alphaPasses) &&
+           (!S.zEnable || (T.z.ax == 0.0f && T.z.ay == 0.0f));
 }
 
 // FillFlatRows for a blend: every pixel has the combiner output `sp` holds in its first lane, and the
 // vector tail blends the rows' runs of pixels with what is stored, as it does after the span pipeline.
-KORVO_AVX2 void BlendFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t py, int32_t y1, int32_t xa,
-                              int32_t xb) {
+KORVO_AVX2 void BlendFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t py, int32_t y1,
+                              int32_t xa, int32_t xb) {
     if (!(S.colorUpdate || S.alphaUpdate)) return;
     for (unsigned c = 0; c < 4; ++c) std::fill(sp.v[0][c] + 1, sp.v[0][c] + kSpan, sp.v[0][c][0]);
     uint32_t* const color = EfbColor();
@@ -2263,7 +2264,8 @@ KORVO_AVX2 void BlendFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp
             const uint32_t n = uint32_t(std::min<int32_t>(xb - x + 1, int32_t(kSpan)));
             const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(int32_t(base + uint32_t(x))), step);
             for (uint32_t j = 0; j < n; j += 8)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(sp.idx + j), _mm256_add_epi32(at, _mm256_set1_epi32(int32_t(j))));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(sp.idx + j),
+                                    _mm256_add_epi32(at, _mm256_set1_epi32(int32_t(j))));
             TailVector8(S, sp, n, color);
             x += int32_t(n);
         }
@@ -2323,9 +2325,9 @@ KORVO_AVX2 void FillFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp,
         if (py != y0 && !RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
         const uint32_t fy2 = uint32_t(py - S.offY) & 1;
         // The row's words from an even place and from an odd one.
-        const __m256i even = _mm256_setr_epi32(int32_t(word[fy2][0]), int32_t(word[fy2][1]), int32_t(word[fy2][0]),
-                                               int32_t(word[fy2][1]), int32_t(word[fy2][0]), int32_t(word[fy2][1]),
-                                               int32_t(word[fy2][0]), int32_t(word[fy2][1]));
+        const __m256i even = _mm256_setr_epi32(
+            int32_t(word[fy2][0]), int32_t(word[fy2][1]), int32_t(word[fy2][0]), int32_t(word[fy2][1]),
+            int32_t(word[fy2][0]), int32_t(word[fy2][1]), int32_t(word[fy2][0]), int32_t(word[fy2][1]));
         const __m256i odd = _mm256_shuffle_epi32(even, 0xB1);
         const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
         for (int32_t x = xa; x <= xb; x += 8) {
@@ -2342,7 +2344,8 @@ KORVO_AVX2 void FillFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp,
                 // The stored alpha, cut to six bits and widened again as the tail writes it back.
                 const __m256i old = _mm256_maskload_epi32(reinterpret_cast<const int*>(color + i), live);
                 const __m256i a6 = _mm256_srli_epi32(old, 26);
-                const __m256i a = _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(a6, 2), _mm256_srli_epi32(a6, 4)), 24);
+                const __m256i a = _mm256_slli_epi32(
+                    _mm256_or_si256(_mm256_slli_epi32(a6, 2), _mm256_srli_epi32(a6, 4)), 24);
                 w = _mm256_or_si256(_mm256_andnot_si256(keep8, w), _mm256_and_si256(keep8, a));
             }
             _mm256_maskstore_epi32(reinterpret_cast<int*>(color + i), live, w);
@@ -3368,7 +3371,9 @@ void RasterFlush() {
     ReleaseRetiredTextures();
 }
 
-void WaitDrawn() { RasterFlush(); }
+void WaitDrawn() {
+    RasterFlush();
+}
 
 void RasterHandOver() {
     if (gThreads > 1) Submit();

@@ -22,14 +22,16 @@ struct Case {
     bool zEnable;
     GXCompare zFunc;
     bool zUpdate;
-    float z;           // the fills' depth
-    uint8_t alpha;     // the fills' alpha
+    float z;                          // the fills' depth
+    uint8_t alpha;                    // the fills' alpha
     GXCompare alphaTest = GX_ALWAYS;  // against 128
     GXBlendMode blend = GX_BM_NONE;
     GXBlendFactor src = GX_BL_ONE, dst = GX_BL_ZERO;
 };
 
-void Vertex(float x, float y, float z, GXColor c) { GXPosition3f32(x, y, z), GXColor4u8(c.r, c.g, c.b, c.a); }
+void Vertex(float x, float y, float z, GXColor c) {
+    GXPosition3f32(x, y, z), GXColor4u8(c.r, c.g, c.b, c.a);
+}
 
 // A scene of quads whose colour, alpha and depth vary across them, then the case's fills: rectangles
 // of odd places and widths, one narrow, one whole-screen, and a triangle whose rows start and end
@@ -49,7 +51,8 @@ std::vector<uint32_t> Draw(const Case& k) {
         const uint8_t v = uint8_t(i * 41 + 7);
         const float x0 = float(i * 11 % kW) - 8, y0 = float(i * 7 % kH) - 6;
         GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-        Vertex(x0, y0, 0.2f + 0.05f * float(i % 5), GXColor{v, uint8_t(v * 3), uint8_t(255 - v), uint8_t(v * 5)});
+        Vertex(x0, y0, 0.2f + 0.05f * float(i % 5),
+               GXColor{v, uint8_t(v * 3), uint8_t(255 - v), uint8_t(v * 5)});
         Vertex(x0 + 45, y0, 0.9f, GXColor{uint8_t(v + 90), v, uint8_t(v * 7), 200});
         Vertex(x0 + 45, y0 + 33, 0.1f, GXColor{uint8_t(v * 11), uint8_t(v + 40), v, 3});
         Vertex(x0, y0 + 33, 0.7f - 0.1f * float(i % 3), GXColor{1, uint8_t(255 - v), uint8_t(v * 13), v});
@@ -67,7 +70,8 @@ std::vector<uint32_t> Draw(const Case& k) {
         const GXColor c{uint8_t(30 + i * 61), uint8_t(201 - i * 37), uint8_t(i * 83 + 2), k.alpha};
         const float* r = rects[i];
         GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-        Vertex(r[0], r[1], k.z, c), Vertex(r[2], r[1], k.z, c), Vertex(r[2], r[3], k.z, c), Vertex(r[0], r[3], k.z, c);
+        Vertex(r[0], r[1], k.z, c), Vertex(r[2], r[1], k.z, c), Vertex(r[2], r[3], k.z, c),
+            Vertex(r[0], r[3], k.z, c);
         GXEnd();
     }
     const GXColor t{250, 121, 29, k.alpha};
@@ -91,7 +95,8 @@ TEST(GXFlatFill, LevelFillsMatchTheReferencePath) {
     const Case cases[] = {
         {"rgba6, dithered, no depth", GX_PF_RGBA6_Z24, true, true, -1, false, GX_ALWAYS, false, 0.5f, 90},
         {"rgba6, stored alpha kept", GX_PF_RGBA6_Z24, true, false, -1, false, GX_ALWAYS, false, 0.5f, 90},
-        {"a depth clear on the far plane", GX_PF_RGBA6_Z24, false, true, 77, true, GX_GEQUAL, true, 1.0f, 255},
+        {"a depth clear on the far plane", GX_PF_RGBA6_Z24, false, true, 77, true, GX_GEQUAL, true, 1.0f,
+         255},
         {"nearer than some, written", GX_PF_RGBA6_Z24, true, true, -1, true, GX_LESS, true, 0.45f, 13},
         {"not written, alpha kept", GX_PF_RGBA6_Z24, true, false, -1, true, GX_LEQUAL, false, 0.6f, 140},
         {"constant alpha, alpha kept", GX_PF_RGBA6_Z24, false, false, 200, true, GX_GREATER, true, 0.3f, 60},
@@ -101,18 +106,18 @@ TEST(GXFlatFill, LevelFillsMatchTheReferencePath) {
         // The compare fails for the fills' alpha: nothing of them is drawn.
         {"alpha compare fails", GX_PF_RGBA6_Z24, true, true, -1, true, GX_LEQUAL, true, 0.5f, 40, GX_GREATER},
         // Blends: each pixel blended with what is stored.
-        {"invisible tint, dithered", GX_PF_RGBA6_Z24, true, false, -1, false, GX_ALWAYS, false, 0.5f, 0, GX_ALWAYS,
-         GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE},
-        {"half alpha", GX_PF_RGBA6_Z24, true, true, -1, false, GX_ALWAYS, false, 0.5f, 128, GX_ALWAYS, GX_BM_BLEND,
-         GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
+        {"invisible tint, dithered", GX_PF_RGBA6_Z24, true, false, -1, false, GX_ALWAYS, false, 0.5f, 0,
+         GX_ALWAYS, GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE},
+        {"half alpha", GX_PF_RGBA6_Z24, true, true, -1, false, GX_ALWAYS, false, 0.5f, 128, GX_ALWAYS,
+         GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
         {"additive, constant alpha", GX_PF_RGBA6_Z24, false, true, 33, false, GX_ALWAYS, false, 0.5f, 200,
          GX_ALWAYS, GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE},
-        {"rgb8, destination colour", GX_PF_RGB8_Z24, false, true, -1, false, GX_ALWAYS, false, 0.5f, 90, GX_ALWAYS,
-         GX_BM_BLEND, GX_BL_DSTCLR, GX_BL_INVSRCALPHA},
+        {"rgb8, destination colour", GX_PF_RGB8_Z24, false, true, -1, false, GX_ALWAYS, false, 0.5f, 90,
+         GX_ALWAYS, GX_BM_BLEND, GX_BL_DSTCLR, GX_BL_INVSRCALPHA},
         {"blend with depth", GX_PF_RGBA6_Z24, true, true, -1, true, GX_LEQUAL, true, 0.45f, 128, GX_ALWAYS,
          GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
-        {"blend, alpha compare", GX_PF_RGBA6_Z24, true, true, -1, false, GX_ALWAYS, false, 0.5f, 200, GX_GREATER,
-         GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
+        {"blend, alpha compare", GX_PF_RGBA6_Z24, true, true, -1, false, GX_ALWAYS, false, 0.5f, 200,
+         GX_GREATER, GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
         {"logic operation", GX_PF_RGBA6_Z24, false, true, -1, false, GX_ALWAYS, false, 0.5f, 200, GX_ALWAYS,
          GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO},
     };
