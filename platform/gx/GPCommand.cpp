@@ -54,7 +54,11 @@ void WriteBP(uint32_t word) {
     }
     switch (reg) {
         case gxreg::kBPDrawDone:
-            RasterFlush();  // the frame buffer holds everything drawn before the token
+            // The token does not wait for the drawing: nothing the game can see of the frame buffer
+            // (peeks, copies) is read before the queued primitives are drawn, and they read nothing
+            // the game may change now. So the game's next field, which sets the token and goes on
+            // without waiting for it, overlaps this one's drawing (GXWaitDrawDone waits for it).
+            RasterHandOver();
             s.drawDone = true;
             if (gDrawDoneSink) gDrawDoneSink();
             break;

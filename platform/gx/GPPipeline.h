@@ -116,6 +116,11 @@ uint8_t* RecordPrimitive(uint32_t prim, uint32_t n, uint32_t bytes, const Vertex
 // anything reads or writes the buffer other than the rasteriser, and before decoded textures that
 // queued primitives may still sample are freed.
 void RasterFlush();
+// Hands what is recorded to the raster threads without waiting for it to be drawn (a no-op with one
+// thread, which draws as it goes). The draw-done token calls it: everything a queued primitive reads
+// was copied when it was recorded, and everything that reads the frame buffer flushes first, so a
+// game that sets the token without waiting for it carries on while the frame is drawn.
+void RasterHandOver();
 // True while primitives handed to the raster threads may not yet be drawn.
 bool RasterPending();
 // Frees decoded texture levels that were replaced while queued primitives could still sample them;

@@ -1939,6 +1939,8 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, bool
     }
 }
 
+void CombineSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t n);
+
 // Shades the m pixels gathered in the span (idx, fx and fy filled in).
 void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     uint32_t* const color = EfbColor();
@@ -1966,6 +1968,17 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     // result copied to the rest.
     const uint32_t all = n;
     if (T.flat && n > 16) n = 16;
+    CombineSpan(T, S, sp, n);
+    if (n != all) {
+        for (unsigned c = 0; c < 4; ++c) std::fill(sp.v[0][c] + n, sp.v[0][c] + all, sp.v[0][c][0]);
+        n = all;
+    }
+    TailSpan(S, sp, n, zLate, T.alphaPasses, color, depth);
+}
+
+// The combiner's output (sp.v[0]) of the first n pixels of the span: 1 / w, the rasterised colours, the
+// texture samples, then the stages.
+void CombineSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t n) {
     if (gAvx512) InvW16(T, n, sp);
     else if (gAvx2) InvW8(T, n, sp);
     else InvW4(T, n, sp);
@@ -2012,11 +2025,6 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
         }
     }
     TevSpan(S, sp, n);
-    if (n != all) {
-        for (unsigned c = 0; c < 4; ++c) std::fill(sp.v[0][c] + n, sp.v[0][c] + all, sp.v[0][c][0]);
-        n = all;
-    }
-    TailSpan(S, sp, n, zLate, T.alphaPasses, color, depth);
 }
 
 // --- coarse depth tiles --------------------------------------------------------------------------------
@@ -2230,8 +2238,127 @@ bool UnchangedWhereAlphaZero(const PixelState& S, const SpanScratch& sp, uint32_
     return differ == 0;
 }
 
+// Whether FillFlatRows may draw T with S: a flat triangle without fog, in a format of eight or six bits
+// a component; without a blend or logic operation, an alpha compare that every pixel passes, the
+// colour written, and either no depth test or a level depth plane (every pixel has the same depth);
+// with a blend, no depth test and a state the vector tail serves whole (every alpha passes).
+inline bool FillsFlat(const Tri& T, const PixelState& S, const SpanScratch& sp) {
+    if (!gAvx2 || !T.flat || S.fogSel != 0 || !(S.pixFmt == 0 || S.pixFmt == 1)) return false;
+    if (S.blendKind != 0) return !S.zEnable && sp.tailVector;
+    return S.colorUpdate && (sp.alphaAll || T.alphaPasses) &&
+           (!S.zEnable || (T.z.ax == 0.0f && T.z.ay == 0.0f));
+}
+
+// FillFlatRows for a blend: every pixel has the combiner output `sp` holds in its first lane, and the
+// vector tail blends the rows' runs of pixels with what is stored, as it does after the span pipeline.
+KORVO_AVX2 void BlendFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t py, int32_t y1,
+                              int32_t xa, int32_t xb) {
+    if (!(S.colorUpdate || S.alphaUpdate)) return;
+    for (unsigned c = 0; c < 4; ++c) std::fill(sp.v[0][c] + 1, sp.v[0][c] + kSpan, sp.v[0][c][0]);
+    uint32_t* const color = EfbColor();
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (const int32_t first = py; py <= y1; ++py) {
+        if (py != first && !RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
+        const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
+        for (int32_t x = xa; x <= xb;) {
+            const uint32_t n = uint32_t(std::min<int32_t>(xb - x + 1, int32_t(kSpan)));
+            const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(int32_t(base + uint32_t(x))), step);
+            for (uint32_t j = 0; j < n; j += 8)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(sp.idx + j),
+                                    _mm256_add_epi32(at, _mm256_set1_epi32(int32_t(j))));
+            TailVector8(S, sp, n, color);
+            x += int32_t(n);
+        }
+    }
+}
+
+// Rows [y0, y1] of a triangle that FillsFlat accepts, eight pixels at a time without the span pipeline:
+// the combiner's output and the depth are worked out once (by the span pipeline's own steps, at the
+// first covered pixel), then each pixel gets the word the vector tail would write there, which depends
+// only on where the pixel is for dithering (a 2 x 2 pattern) and on the stored alpha where alpha is not
+// written; with a depth test, the one depth against each stored depth.
+KORVO_AVX2 void FillFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t y0, int32_t y1) {
+    MarkDepthTiles(S, T.px0, T.px1, y0, y1);
+    int32_t py = y0, xa = 0, xb = -1;
+    while (py <= y1 && !RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) ++py;
+    if (py > y1) return;
+    const float fx = float(xa) + 0.5f, fy = float(py) + 0.5f;
+    for (uint32_t i = 0; i < 16; ++i) sp.fx[i] = fx, sp.fy[i] = fy, sp.idx[i] = 0;
+    uint32_t qz = 0;
+    if (S.zEnable) {
+        DepthValues4(T, 4, sp);
+        qz = sp.z[0];
+    }
+    CombineSpan(T, S, sp, 16);
+    if (S.blendKind != 0) {
+        BlendFlatRows(T, S, sp, py, y1, xa, xb);
+        return;
+    }
+    uint32_t o[4];
+    for (unsigned c = 0; c < 4; ++c) o[c] = uint32_t(tevdetail::Clamp(sp.v[0][c][0], 0, 255));
+    // The word of each place in the dither pattern ([y & 1][x & 1] of the frame buffer), and the bits
+    // of the stored word kept (alpha where it is not written).
+    uint32_t word[2][2];
+    uint32_t keep = 0;
+    const bool rgba6 = S.pixFmt == 1;
+    auto e6 = [](uint32_t v) { return ((v >> 2) << 2) | ((v >> 2) >> 4); };
+    for (uint32_t yo = 0; yo < 2; ++yo)
+        for (uint32_t xo = 0; xo < 2; ++xo) {
+            if (!rgba6) {
+                word[yo][xo] = 0xFF000000u | o[0] << 16 | o[1] << 8 | o[2];
+                continue;
+            }
+            uint32_t c[3] = {o[0], o[1], o[2]};
+            if (S.dither) {
+                const uint32_t bias = (xo << 1) ^ (yo * 3);
+                for (uint32_t& v : c) v = std::min<uint32_t>(v + bias, 255);
+            }
+            const uint32_t a = S.dstAlpha ? S.dstAlphaValue : o[3];
+            word[yo][xo] = e6(a) << 24 | e6(c[0]) << 16 | e6(c[1]) << 8 | e6(c[2]);
+        }
+    if (rgba6 && !S.alphaUpdate) keep = 0xFF000000u;
+    uint32_t* const color = EfbColor();
+    uint32_t* const depth = EfbDepth();
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i qz8 = _mm256_set1_epi32(int32_t(qz)), keep8 = _mm256_set1_epi32(int32_t(keep));
+    for (; py <= y1; ++py) {
+        if (py != y0 && !RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
+        const uint32_t fy2 = uint32_t(py - S.offY) & 1;
+        // The row's words from an even place and from an odd one.
+        const __m256i even = _mm256_setr_epi32(
+            int32_t(word[fy2][0]), int32_t(word[fy2][1]), int32_t(word[fy2][0]), int32_t(word[fy2][1]),
+            int32_t(word[fy2][0]), int32_t(word[fy2][1]), int32_t(word[fy2][0]), int32_t(word[fy2][1]));
+        const __m256i odd = _mm256_shuffle_epi32(even, 0xB1);
+        const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
+        for (int32_t x = xa; x <= xb; x += 8) {
+            const uint32_t i = base + uint32_t(x);
+            const int32_t left = xb - x + 1;
+            __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left < 8 ? left : 8), step);
+            if (S.zEnable) {
+                const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(depth + i), live);
+                live = _mm256_and_si256(live, DepthCompare8Any(S.zFunc, qz8, d));
+                if (S.zUpdate) _mm256_maskstore_epi32(reinterpret_cast<int*>(depth + i), live, qz8);
+            }
+            __m256i w = ((uint32_t(x - S.offX) & 1) ? odd : even);
+            if (keep) {
+                // The stored alpha, cut to six bits and widened again as the tail writes it back.
+                const __m256i old = _mm256_maskload_epi32(reinterpret_cast<const int*>(color + i), live);
+                const __m256i a6 = _mm256_srli_epi32(old, 26);
+                const __m256i a = _mm256_slli_epi32(
+                    _mm256_or_si256(_mm256_slli_epi32(a6, 2), _mm256_srli_epi32(a6, 4)), 24);
+                w = _mm256_or_si256(_mm256_andnot_si256(keep8, w), _mm256_and_si256(keep8, a));
+            }
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(color + i), live, w);
+        }
+    }
+}
+
 void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t y0, int32_t y1) {
     PrepareSpan(S, sp);
+    if (FillsFlat(T, S, sp)) {
+        FillFlatRows(T, S, sp, y0, y1);
+        return;
+    }
     // A triangle whose every pixel would be written back unchanged (an invisible full-screen tint, say)
     // is only looked at: each span is shaded only where some stored word is not already at the format's
     // precision.
@@ -3244,6 +3371,14 @@ void RasterFlush() {
         ClearBatch(b);
     }
     ReleaseRetiredTextures();
+}
+
+void WaitDrawn() {
+    RasterFlush();
+}
+
+void RasterHandOver() {
+    if (gThreads > 1) Submit();
 }
 
 void DrawPrimitive(uint32_t prim, const OutVertex* v, uint32_t n) {

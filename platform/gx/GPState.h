@@ -51,6 +51,8 @@ uint32_t* EfbDepth();  // 24-bit
 uint32_t EfbPeekColor(int x, int y);
 uint32_t EfbPeekDepth(int x, int y);
 void EfbClear();
+// Waits until every primitive the processor has taken is drawn into the embedded frame buffer.
+void WaitDrawn();
 void CopyExecute(uint32_t cmd);  // the copy command register was written
 
 // Texture memory look-up tables (Texture.cpp).

@@ -234,7 +234,14 @@ void GXWaitDrawDone(void) {
     GX_REC("GXWaitDrawDone", "%s", "");
     for (;;) {
         Run();
-        if (int32_t(gDrawDoneSeen.load() - gDrawDoneIssued) >= 0) return;
+        if (int32_t(gDrawDoneSeen.load() - gDrawDoneIssued) >= 0) {
+            // The token passes the processor without waiting for the raster threads (the game goes on
+            // while a field is drawn); a caller that waits for it also waits for the pixels, as the
+            // console's does, so that what it times or frees afterwards is done with.
+            std::lock_guard<std::recursive_mutex> g(gLock);
+            gp::WaitDrawn();
+            return;
+        }
         bool held;
         {
             std::lock_guard<std::recursive_mutex> g(gLock);

@@ -60,10 +60,12 @@ struct AdoptedHolder {
 };
 thread_local AdoptedHolder tAdopted;
 
-// When the last running platform thread waits, settling advancers and the timer must look again.
+// When the last running platform thread waits, settling advancers and the timer must look again. In
+// virtual time the timer can jump the clock only while nobody advances it, and the advancer wakes it
+// when it is done (ReleaseAdvance): while one advances, waking the timer would only see it wait again.
 void AllIdle() {
     WakeAll(&K().settleQueue);
-    K().timerCv.notify_all();
+    if (!(K().mode == ClockMode::Virtual && K().advancing)) K().timerCv.notify_all();
 }
 
 void MarkBlocked(OSHostThread* h) {
@@ -272,7 +274,10 @@ void WakeAll(OSThreadQueue* queue) {
         h->woken = true;
         MarkRunning(h);
         MakeReady(t);
-        h->cv.notify_one();
+        // In virtual time a woken thread runs only with the run token: when another holds it, waking
+        // the thread now would only see it wait again (a host context switch each way); GiveTo wakes
+        // it when its turn comes.
+        if (!TokenMode(t) || K().token == t) h->cv.notify_one();
     }
 }
 

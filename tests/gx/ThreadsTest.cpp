@@ -291,7 +291,12 @@ TEST_F(GXThreads, PrimitivesKeepTheArraysAndMatricesTheyWereDrawnWith) {
         GXBegin(GX_QUADS, GX_VTXFMT0, 4);
         for (uint8_t i = 0; i < 4; ++i) GXPosition1x8(i), GXColor1x16(i);
         GXEnd();
-        GXDrawDone();
+        GXSetDrawDone();
+        GXFlush();
+        // The draw-done token, set and not waited for, does not wait for the drawing either: the game
+        // may then reuse the arrays and matrices while the raster threads still draw from them.
+        fill(0, 0, kW, 9, 9, 9);
+        translate(-40, -40);
         uint32_t a = 0, b = 0, gap = 0;
         GXPeekARGB(15, 15, &a);
         GXPeekARGB(145, 65, &b);
