@@ -30,6 +30,8 @@ namespace {
 constexpr int32_t kLeft = 1, kRight = 2, kDown = 4, kUp = 8, kBack = 0x10, kAccept = 0x100, kRandomHole = 0x400,
                   kStart = 0x1000;
 constexpr size_t kNameSize = 20;
+// The grid's item clips, as the movie draws them.
+constexpr const char* kItemClips = "icrac.menu.m";
 const UIMenuItemBaseSrc kGridRows[UICreateACourse::kHoles] = {};
 const char* const kSlotKeys[3] = {"UI_Slot1", "UI_Slot2", "UI_Slot3"};
 // The names of the slots that hold a course, as the slot popup shows them.
@@ -85,7 +87,12 @@ void UICreateACourse::Init() {
     mSavedAgain = 0;
 }
 
-void UICreateACourse::InitMenuParams() { UIMenuCircBase::InitMenuParams(); }
+// The window holds the whole grid: all 18 round holes are shown at once (two columns of nine on the movie),
+// so the list never scrolls and item k always has the clip of number k.
+void UICreateACourse::InitMenuParams() {
+    mVisibleRows = kHoles;
+    UIMenuCircBase::InitMenuParams();
+}
 
 CreatedCourseInfo_t* UICreateACourse::Slot() {
     // The slot being edited is a byte of the front-end manager; without one no slot is being edited.
@@ -342,7 +349,8 @@ int32_t UICreateACourse::HandleMouseInput(float x, float y) {
         mDoneSelected = 0;
         gFrontEndMovie->Call("UnSelectDone", "icrac");
     }
-    if (mCursor.ActivateItemFromCursorPosition(x, y) != 0) return 0;
+    // The pointer finds the hole among the grid's drawn item clips, where the movie has laid them out.
+    if (mCursor.ActivateItemFromCursorPositionUsingCustomPrefix(kItemClips, x, y) != 0) return 0;
     return (mState & kOpen) == 0 ? 1 : 0;
 }
 

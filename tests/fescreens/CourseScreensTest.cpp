@@ -419,6 +419,36 @@ TEST_F(CourseScreens, HoleSelectWrapsInItsRowAndClosesOnTheTickedHoles) {
     EXPECT_TRUE(movie.Has("ComeBackFromToggleMenu iCSel"));
 }
 
+// The D-pad on the grid of three columns and six rows: LEFT and RIGHT wrap inside the row, UP and DOWN move a
+// row and are refused (the refusal sound, nothing moves) at the top and bottom rows.
+TEST_F(CourseScreens, HoleSelectMovesOnItsGridAndRefusesToLeaveIt) {
+    constexpr int32_t kLeft = 1, kRight = 2, kDown = 4, kUp = 8;
+    struct Move {
+        int32_t from, button, to;
+        const char* sound;
+    };
+    const Move moves[] = {
+        {0, kDown, 3, "Gaud_PlayUISound 0"},   {12, kDown, 15, "Gaud_PlayUISound 0"},
+        {15, kDown, 15, "Gaud_PlayUISound 2"}, {17, kDown, 17, "Gaud_PlayUISound 2"},
+        {4, kUp, 1, "Gaud_PlayUISound 0"},     {1, kUp, 1, "Gaud_PlayUISound 2"},
+        {0, kLeft, 2, "Gaud_PlayUISound 0"},   {16, kLeft, 15, "Gaud_PlayUISound 0"},
+        {17, kRight, 15, "Gaud_PlayUISound 0"}, {6, kRight, 7, "Gaud_PlayUISound 0"},
+    };
+    gUIHoleSelect.ShowHoleSelect(nullptr, 1, 1);
+    gUIHoleSelect.SetLevelItems();
+    gUIHoleSelect.InitMenuParams();
+    UIExternCircleMenuIterator& c = gUIHoleSelect.mCursor;
+    for (const Move& m : moves) {
+        SCOPED_TRACE(testing::Message() << "from " << m.from << " button " << m.button);
+        c.ActivateItem(m.from, 1);
+        GaudLog gaud;
+        EXPECT_EQ(gUIHoleSelect.HandleInput(m.button), 0);
+        EXPECT_EQ(c.mActiveIndex, m.to);
+        EXPECT_EQ(gaud.Count(m.sound), 1);
+        EXPECT_EQ(c.mFirstRow, 0) << "the six rows never scroll";
+    }
+}
+
 TEST_F(CourseScreens, HoleSelectWithoutTicksAllowedIgnoresTheTickButton) {
     gUIHoleSelect.ShowHoleSelect(&gUIOptions.mHoleSelOptResponseHandler2, -1, 0);
     EXPECT_TRUE(movie.Has("ShowControllerHelpText _root.iTbox vtsp"));

@@ -44,17 +44,17 @@ TEST_F(ScreenMovies, OpeningEachScreenLoadsItsMovieWithItsItemClips) {
         const char* signature;
         const char* lastItem;  // a clip the movie holds, placed below the first
     };
-    for (const Case& c : {Case{"csel", "iCSel.level1.menu.m9"}, Case{"hsel", "ihsel.level1.menu.m17"},
-                          Case{"crac", "icrac.level1.menu.m17"}, Case{"tunz", "itunz.menu.m7"},
+    for (const Case& c : {Case{"csel", "iCSel.level1.menu.m9"}, Case{"hsel", "ihsel.menu.m17"},
+                          Case{"crac", "icrac.menu.m17"}, Case{"tunz", "itunz.menu.m7"},
                           Case{"cred", "icred.menu.m16"}, Case{"elts", "ielts.twoPlayers.team1.menuItemDone"}}) {
         SCOPED_TRACE(c.signature);
         EXPECT_EQ(Number(std::string(c.lastItem) + "._y"), 0) << "not loaded before the screen opens";
         Open(c.signature);
         EXPECT_GT(Number(std::string(c.lastItem) + "._y"), 0);
     }
-    // The Done button's place as the create-a-course screen reads it.
+    // The Done button's place as the create-a-course screen reads it lies below the grid's last row.
     EXPECT_GT(FrontEndMovie_Default()->GetFloat("icrac.menu.done._y") + FrontEndMovie_Default()->GetFloat("icrac.menu._y"),
-              Number("icrac.level1.menu.m8._y"));
+              Number("icrac.menu.m8._y") + Number("icrac.menu._y"));
 }
 
 TEST_F(ScreenMovies, TheCourseSelectMovieAnswersWhetherItIsReady) {

@@ -17,12 +17,16 @@
 #include "core/Input.h"
 #include "customise/UIFaceMoldShop.h"
 #include "customise/UIProShopMenu.h"
+#include "createplayer/FEManager.h"
 #include "frontend/FrontEndMovie.h"
 #include "frontend/UICharSelectNumGolfers.h"
+#include "frontend/UICreateACourse.h"
+#include "frontend/UIHoleSelect.h"
 #include "frontend/UILoadProfile.h"
 #include "frontend/UIQVSportsTunz.h"
 #include "frontend/UIVkaTourApartment.h"
 #include "savegame/MemCardDialogs.h"
+#include "tests/support/DiagCapture.h"
 #include "tests/support/ProfileSetup.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/ZfxCompiler.h"
@@ -422,9 +426,104 @@ INSTANTIATE_TEST_SUITE_P(
         List("PlayerDevelopment", "movies/iplayerdev.zfx", "pdev", "iPlayerDev.menu.m", 8),
         List("TrainingEvents", "movies/itrne.zfx", "trne", "itrne.level1.menu.m", 10),
         List("EditorRing", "movies/facemold.zfx", "fmac", "iFaceMold.level1.menu.m", 7),
-        List("CourseSelect", "movies/icsel.zfx", "csel", "iCSel.level1.menu.m", 9),
-        List("CreateACourse", "movies/icrac.zfx", "crac", "icrac.level1.menu.m", 18)),
+        List("CourseSelect", "movies/icsel.zfx", "csel", "iCSel.level1.menu.m", 9)),
     [](const testing::TestParamInfo<ScreenMenu>& info) { return std::string(info.param.name); });
+
+// ---- Grids laid out by their movies -------------------------------------------------------------------------
+
+// A grid screen opened on its movie: the menu writes its row clips' places as positions counted in rows
+// (1, 2, 3, ...), and the movie turns them into the places of the items it draws, which are the clips the
+// screen's pointer handling reads. Its items must stand in their columns and rows, each bar apart from
+// its neighbours, every point of a bar must light that item, and no write may miss a clip.
+struct Grid {
+    const char* name;
+    const char* movie;
+    const char* signature;
+    const char* prefix;  // the drawn items, by number
+    int columns;
+    int rows;
+    bool columnMajor;  // consecutive items go down a column
+    std::function<void()> open;
+    std::function<void()> close;
+    std::function<void(float, float)> point;
+    std::function<int()> active;
+};
+
+void PrintTo(const Grid& grid, std::ostream* out) { *out << grid.name; }
+
+FE_Manager_t gManager{};
+
+class GridLayout : public OwnMovieTest, public testing::WithParamInterface<Grid> {
+protected:
+    void SetUp() override {
+        OwnMovieTest::SetUp();
+        LoadWith(GetParam().movie);
+        gManager = FE_Manager_t{};
+        FE_manager = &gManager;
+    }
+    void TearDown() override {
+        FE_manager = nullptr;
+        OwnMovieTest::TearDown();
+    }
+};
+
+TEST_P(GridLayout, ItemsStandInColumnsAndRowsAndThePointerLightsTheItemUnderIt) {
+    const Grid& grid = GetParam();
+    ZifForgetFailedWrites();
+    DiagCapture diag;
+    OpenScreenClip(grid.signature);
+    grid.open();
+    for (int i = 0; i < 30; ++i) ZIF_vUpdate(20);
+    const int count = grid.columns * grid.rows;
+    auto column = [&](int k) { return grid.columnMajor ? k / grid.rows : k % grid.columns; };
+    auto row = [&](int k) { return grid.columnMajor ? k % grid.rows : k / grid.columns; };
+    std::vector<ZifRect> bars;
+    for (int k = 0; k < count; ++k) {
+        bars.push_back(Bar(grid.prefix + std::to_string(k)));
+        ASSERT_LT(bars[k].top, bars[k].bottom) << grid.prefix << k << " is drawn";
+    }
+    for (int a = 0; a < count; ++a)
+        for (int b = 0; b < count; ++b) {
+            const ZifRect& l = bars[a];
+            const ZifRect& r = bars[b];
+            if (row(a) == row(b) && column(a) + 1 == column(b)) {
+                EXPECT_LE(l.right, r.left) << "item " << a << " stands left of item " << b << " in its row";
+                EXPECT_TRUE(l.top < r.bottom && r.top < l.bottom) << "items " << a << " and " << b << " share a row";
+            }
+            if (column(a) == column(b) && row(a) + 1 == row(b)) {
+                EXPECT_LE(l.bottom, r.top) << "item " << a << " stands above item " << b << " in its column";
+                EXPECT_TRUE(l.left < r.right && r.left < l.right) << "items " << a << " and " << b << " share a column";
+            }
+        }
+    std::vector<int> items;
+    for (int k = 0; k < count; ++k) items.push_back(k);
+    ExpectEachBarPicksItsItem(grid.prefix, items, grid.point, grid.active);
+    EXPECT_FALSE(diag.contains("names no clip")) << (diag.lines().empty() ? "" : diag.lines().front());
+    grid.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OwnMovies, GridLayout,
+    testing::Values(
+        // Three columns of six holes, hole 2 right of hole 1.
+        Grid{"HoleSelect", "movies/ihsel.zfx", "hsel", "ihsel.menu.m", 3, 6, false,
+             [] {
+                 gUIHoleSelect.Init();
+                 gUIHoleSelect.ShowHoleSelect(nullptr, 0, 1);
+             },
+             [] { gUIHoleSelect.Close(); },
+             [](float x, float y) { gUIHoleSelect.HandleMouseInput(x, y); },
+             [] { return gUIHoleSelect.mCursor.mActiveIndex; }},
+        // Two columns of nine round holes, the tenth at the top of the second column.
+        Grid{"CreateACourse", "movies/icrac.zfx", "crac", "icrac.menu.m", 2, 9, true,
+             [] {
+                 gUICreateACourse.Init();
+                 gUICreateACourse.PushLevel(nullptr, nullptr, UICreateACourse::kHoles, true);
+             },
+             [] { gUICreateACourse.Close(); },
+             [](float x, float y) { gUICreateACourse.HandleMouseInput(x, y); },
+             [] { return gUICreateACourse.mCursor.mActiveIndex; }}),
+    [](const testing::TestParamInfo<Grid>& info) { return std::string(info.param.name); });
 
 // The soundtrack screen takes the pointer for its playlist's title above a line and for its tracks below
 // it: every point of the title's bar selects the title, every point of a track's bar the tracks.
