@@ -147,10 +147,10 @@ int Points(int strokes, bool inCup, int par) {
 // screen's levels.
 std::string TeeShotsThenConcede() {
     std::string s = Swings(2000, 2000, 150);
-    s += Presses({{3300, "a"}, {3450, "plus"}, {3500, "down"}, {3520, "down"}, {3540, "down"}, {3560, "down"},
-                  {3600, "a"}, {3680, "down"}, {3720, "a"}});
+    s += Presses({{3550, "a"}, {3700, "plus"}, {3750, "down"}, {3770, "down"}, {3790, "down"}, {3810, "down"},
+                  {3850, "a"}, {3930, "down"}, {3970, "a"}});
     std::vector<std::pair<int, std::string>> crosses;
-    for (int field = 3900; field < 7900; field += 150) crosses.emplace_back(field, "a");
+    for (int field = 4150; field < 8150; field += 150) crosses.emplace_back(field, "a");
     return s + Presses(crosses);
 }
 
@@ -329,7 +329,7 @@ namespace {
 // end-of-round screen the person's round (nothing paid on one hole); the main menu again.
 TEST_F(JourneyModes, MatchPlayOnOneHoleIsConcededToTheComputerGolfer) {
     if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
-    const Journey j = Play("match", ToTheRound(1, false, 0) + TeeShotsThenConcede(), 6500);
+    const Journey j = Play("match", ToTheRound(1, false, 0) + TeeShotsThenConcede(), 6750);
     ASSERT_FALSE(HasFailure());
     const std::string& log = j.logs[0];
     const size_t round = ExpectTheWayIn(log, false);
@@ -358,7 +358,7 @@ TEST_F(JourneyModes, MatchPlayOnOneHoleIsConcededToTheComputerGolfer) {
 // again.
 TEST_F(JourneyModes, SkinsOnOneHoleIsWonByTheComputerGolferAfterTheConcession) {
     if (!korvorun::LongJourneysWanted()) GTEST_SKIP() << "long journey: scripts/journeys";
-    const Journey j = Play("skins", ToTheRound(2, true, 0) + TeeShotsThenConcede(), 8000);
+    const Journey j = Play("skins", ToTheRound(2, true, 0) + TeeShotsThenConcede(), 8250);
     ASSERT_FALSE(HasFailure());
     const std::string& log = j.logs[0];
     const size_t round = ExpectTheWayIn(log, true);

@@ -64,14 +64,14 @@ inline std::string Swings(int from, int to) {
 }
 
 // The field the swings end by and the front end's save is answered from. In the measured run (each hole's
-// golfers loading behind the ball screen and its end darkening the picture) the last hole ended at field
-// 74812, after the end-of-round screen's levels were walked by the swing begun at 74640 (its A's at 74765
-// and 74780), and the front end came back at field 74833 (the log's "top-level mode 3 at game frame 74743":
+// golfers loading behind the ball screen and its end darkening the picture) the round ended at field
+// 76912, after the end-of-round screen's levels were walked by the swing begun at 76720 (its A's at 76845
+// and 76860), and the front end came back at field 76933 (the log's "top-level mode 3 at game frame 76843":
 // game frames, some 90 fewer than the fields, as loads draw none; the sound log's times are milliseconds, a
-// field each 20), its save question up at once. 74910 keeps the swing begun at 74640 and leaves out the next
-// one, begun at 74800, whose presses would answer the save question: a round ending up to some 60 fields
+// field each 20), its save question up at once. 77010 keeps the swing begun at 76720 and leaves out the next
+// one, begun at 76880, whose presses would answer the save question: a round ending up to some 60 fields
 // earlier or later still leaves its end-of-round screen by the same presses.
-constexpr int kFrontEnd = 74910;
+constexpr int kFrontEnd = 77010;
 
 // The front end's save of the profile from field FRONT on, the storage questions taking no B: "Save the
 // profile ... now?" UP to "Yes", A; A on the storage list's entry, which holds the profile already; "Overwrite
