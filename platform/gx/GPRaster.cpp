@@ -2775,6 +2775,12 @@ constexpr uint32_t kFirstBatchVertices = 512, kMaxBatchVertices = 65536;
 constexpr unsigned kMaxThreads = 8;
 // Batches: the one being recorded and up to kRing - 1 handed over.
 constexpr unsigned kRing = 4;
+// The estimates that decide how many raster threads are woken, in pixels of a triangle's box (about
+// 2 ns each on the round's fields): a triangle's set-up in a band, a vertex's load, transform and
+// set-up, and the work ready for each thread awake beyond which another is woken (about 0.5 ms while
+// the recording goes on, 0.12 ms while the recording thread waits for the drawing).
+constexpr uint64_t kTriangleCost = 64, kVertexCost = 32;
+constexpr uint64_t kWakeWork = 262144, kWakeWorkWaiting = 65536;
 
 struct RecordedPrim {
     uint32_t data;         // first byte of its vertices in the batch's bytes
@@ -2800,8 +2806,10 @@ static_assert(kBands <= 64, "a batch's bands are a 64-bit mask");
 // frame-buffer rows each covers, and for each band of rows the triangles that reach into it.
 struct Chunk {
     uint32_t firstPrim, endPrim;
+    uint32_t vertices = 0;
     uint64_t pixels = 0;  // the triangles' boxes' pixels
     uint64_t bands = 0;   // bit k: some triangle reaches band k
+    uint64_t cost[kBands];  // the drawing's estimated cost in band k (set for the bands in `bands`)
     std::vector<Tri> tris;
     std::vector<RowRange> rows;
     std::vector<uint32_t> bins[kBands];
@@ -2824,6 +2832,7 @@ struct Batch {
     uint64_t seq = 0;                        // place in the order of batches handed over
     uint32_t nextChunk = 0, chunksDone = 0;  // chunks taken for set-up, and set up
     uint64_t bands = 0;                      // the chunks' bands, as they are set up
+    uint64_t cost[kBands] = {};              // the chunks' costs, as they are set up
     uint32_t bandsDone = 0;                  // bands drawn or found empty
 };
 
@@ -2839,6 +2848,7 @@ void MakeChunks(Batch& b, uint32_t target) {
         uint32_t verts = 0;
         while (i < n && verts < target) verts += b.prims[i++].n;
         c.endPrim = i;
+        c.vertices = verts;
     }
 }
 
@@ -2871,9 +2881,14 @@ void SetupChunk(Batch& b, uint32_t ci, std::vector<OutVertex>& verts) {
             const int32_t e0 = T.py0 - P.offY, e1 = T.py1 - P.offY;
             const uint32_t idx = uint32_t(rows.size());
             rows.push_back({e0, e1});
+            const uint64_t width = uint64_t(T.px1 - T.px0 + 1);
             for (int32_t k = e0 / kBandRows; k <= e1 / kBandRows; ++k) {
                 ch.bins[k].push_back(idx);
-                bands |= uint64_t(1) << k;
+                const uint64_t bit = uint64_t(1) << k;
+                if (!(bands & bit)) ch.cost[k] = 0;
+                bands |= bit;
+                const int32_t r0 = std::max(e0, k * kBandRows), r1 = std::min(e1, k * kBandRows + kBandRows - 1);
+                ch.cost[k] += kTriangleCost + uint64_t(r1 - r0 + 1) * width;
             }
         };
         PrimitiveTo(r.prim, verts.data(), r.n, G, sink);
@@ -2898,15 +2913,20 @@ void DrawBand(const Batch& b, uint32_t k, Scratch& sc) {
 // Host threads (never platform threads: they take no platform locks and make no waits of the
 // platform's own) that set up and draw the batches handed to them, in order. Which thread does a piece
 // of work changes no pixel. The work is taken under one lock, not dealt, so a thread that the host keeps
-// waiting holds up only what it has taken. A thread with nothing to take sleeps on its own condition; a
-// thread that takes work wakes as many more as there is work ready, up to two: the thread handing
-// batches over wakes at most one, the others follow in a few steps, and a batch of a few small
-// triangles wakes only the threads its bands need.
+// waiting holds up only what it has taken. A thread with nothing to take sleeps on its own condition.
+// Waking a thread costs the host about as much as drawing a few thousand pixels, and a thread woken for
+// less than that goes back to sleep having drawn little: a sleeper is woken only when the work ready to
+// take (estimated: the triangles' box pixels in each band, the vertices of each chunk) comes to more
+// than kWakeWork for each thread already awake (kWakeWorkWaiting while the recording thread waits for
+// the drawing), at most two at a time, and always one when work is ready and every thread sleeps. The
+// lowest-numbered sleeper is woken, so that a light field's work stays with the same few threads. The
+// thread that waits for the drawing takes work too, rather than sleep while it is done.
 class Pool {
 public:
     void Start(unsigned n) {
         quit_ = false;
         n_ = n;
+        sleeping_ = 0;
         for (unsigned t = 0; t < n; ++t) {
             asleep_[t] = false;
             threads_.emplace_back([this, t] { Work(t); });
@@ -2924,26 +2944,33 @@ public:
     // Hands a batch over, at most kRing - 1 at a time. With SETUP its chunks are already set up and
     // only its bands are left to draw.
     void Run(Batch* b, bool setUp) {
-        int woken;
+        int woken[2] = {-1, -1};
         {
             std::lock_guard<std::mutex> g(m_);
             b->seq = nextSeq_++;
             b->nextChunk = b->chunksDone = setUp ? b->numChunks : 0;
             b->bands = 0;
-            if (setUp)
-                for (uint32_t c = 0; c < b->numChunks; ++c) b->bands |= b->chunks[c]->bands;
             b->bandsDone = 0;
+            if (setUp)
+                for (uint32_t c = 0; c < b->numChunks; ++c) AddChunkLocked(*b, *b->chunks[c]);
             queue_[queued_++] = b;
-            woken = WakeOneLocked();
+            if (sleeping_ > 0) {
+                Job j;
+                WakeForLocked(FindLocked(j), woken);
+            }
         }
-        if (woken >= 0) wake_[woken].notify_one();
+        Notify(woken);
     }
-    // Waits until batch b is drawn (it must have been handed over).
-    void Wait(const Batch& b) {
-        std::unique_lock<std::mutex> l(m_);
-        done_.wait(l, [&] { return firstSeq_ > b.seq; });
+    // Waits until batch b is drawn (it must have been handed over), taking work meanwhile with the
+    // caller's scratch.
+    void Wait(const Batch& b, Scratch& sc, std::vector<OutVertex>& verts) {
+        Help([&] { return firstSeq_ > b.seq; }, sc, verts);
     }
-    // Waits until every batch handed over is drawn.
+    // Waits until every batch handed over is drawn, taking work meanwhile.
+    void WaitAll(Scratch& sc, std::vector<OutVertex>& verts) {
+        Help([&] { return queued_ == 0; }, sc, verts);
+    }
+    // Waits until every batch handed over is drawn, leaving the work to the pool's threads.
     void WaitAll() {
         std::unique_lock<std::mutex> l(m_);
         done_.wait(l, [&] { return queued_ == 0; });
@@ -2956,14 +2983,17 @@ private:
         int32_t chunk, band;
     };
 
+    static uint64_t ChunkCost(const Chunk& c) { return uint64_t(c.vertices) * kVertexCost + 1; }
+
     // Finds the work to do next: the band of the earliest batch that is ready to draw (the order of
     // the batches in each band is what matters; drawing frees a batch's place soonest), else a chunk of
     // the earliest batch that has one left. Bands that a batch's triangles do not reach are passed over
-    // on the way. Returns how many pieces of work are ready (0: none, and j is unset). Under m_.
-    uint32_t FindLocked(Job& j) {
+    // on the way (which may retire batches). Returns the estimated cost of all the work ready (0: none,
+    // and j is unset). Under m_.
+    uint64_t FindLocked(Job& j) {
         int32_t best = -1;
         uint64_t bestSeq = ~0ull;
-        uint32_t ready = 0;
+        uint64_t cost = 0;
         for (uint32_t k = 0; k < kBands; ++k) {
             if (bandBusy_[k]) continue;
             for (;;) {
@@ -2972,7 +3002,7 @@ private:
                 const Batch* b = queue_[idx];
                 if (b->chunksDone != b->numChunks) break;
                 if (b->bands >> k & 1) {
-                    ++ready;
+                    cost += b->cost[k] + 1;
                     if (bandNext_[k] < bestSeq) best = int32_t(k), bestSeq = bandNext_[k];
                     break;
                 }
@@ -2983,24 +3013,55 @@ private:
         for (uint32_t i = 0; i < queued_; ++i) {
             Batch* b = queue_[i];
             if (b->nextChunk == b->numChunks) continue;
-            if (ready == 0) j = {b, int32_t(b->nextChunk), -1};
-            ready += b->numChunks - b->nextChunk;
+            if (cost == 0) j = {b, int32_t(b->nextChunk), -1};
+            for (uint32_t c = b->nextChunk; c < b->numChunks; ++c) cost += ChunkCost(*b->chunks[c]);
         }
-        return ready;
+        return cost;
     }
 
-    // Finds the work to do next and takes it. Under m_.
-    bool TakeLocked(Job& j) {
-        if (FindLocked(j) == 0) return false;
-        if (j.chunk >= 0) ++j.b->nextChunk;
-        else bandBusy_[j.band] = true;
+    // Finds the work to do next and takes it, and marks awake the sleepers that the work left calls
+    // for. Under m_.
+    bool TakeLocked(Job& j, int (&woken)[2]) {
+        const uint64_t cost = FindLocked(j);
+        if (cost == 0) return false;
+        uint64_t taken;
+        if (j.chunk >= 0) {
+            taken = ChunkCost(*j.b->chunks[uint32_t(j.chunk)]);
+            ++j.b->nextChunk;
+        } else {
+            taken = j.b->cost[j.band] + 1;
+            bandBusy_[j.band] = true;
+        }
+        WakeForLocked(cost - taken, woken);
         return true;
+    }
+
+    // Job j is done. Under m_.
+    void FinishLocked(const Job& j) {
+        if (j.chunk >= 0) {
+            ++j.b->chunksDone;
+            AddChunkLocked(*j.b, *j.b->chunks[uint32_t(j.chunk)]);
+        } else {
+            bandBusy_[j.band] = false;
+            BandDoneLocked(uint32_t(j.band));
+        }
+    }
+
+    // A set-up chunk's bands and their costs join its batch's. Under m_.
+    static void AddChunkLocked(Batch& b, const Chunk& ch) {
+        b.bands |= ch.bands;
+        for (uint64_t m = ch.bands; m; m &= m - 1) {
+            const int k = std::countr_zero(m);
+            b.cost[k] += ch.cost[k];
+        }
     }
 
     // Band k of its next batch is drawn; retires the batches all of whose bands are. Under m_.
     void BandDoneLocked(uint32_t k) {
         ++bandNext_[k];
-        ++queue_[bandNext_[k] - 1 - firstSeq_]->bandsDone;
+        Batch& b = *queue_[bandNext_[k] - 1 - firstSeq_];
+        b.cost[k] = 0;
+        ++b.bandsDone;
         // A band's batches are drawn in order, so batches are wholly drawn in order too.
         bool retired = false;
         while (queued_ > 0 && queue_[0]->bandsDone == kBands) {
@@ -3017,9 +3078,62 @@ private:
         for (unsigned t = 0; t < n_; ++t)
             if (asleep_[t]) {
                 asleep_[t] = false;
+                --sleeping_;
                 return int(t);
             }
         return -1;
+    }
+
+    // Marks awake the sleepers that work of estimated cost `ready` calls for (see the class's comment).
+    // Under m_.
+    void WakeForLocked(uint64_t ready, int (&woken)[2]) {
+        woken[0] = woken[1] = -1;
+        if (ready == 0) return;
+        unsigned awake = n_ - sleeping_;
+        const uint64_t each = waiting_ ? kWakeWorkWaiting : kWakeWork;
+        for (int& w : woken) {
+            if (awake > 0 && ready <= uint64_t(awake) * each) break;
+            w = WakeOneLocked();
+            if (w < 0) break;
+            ++awake;
+        }
+    }
+
+    void Notify(const int (&woken)[2]) {
+        for (int t : woken)
+            if (t >= 0) wake_[t].notify_one();
+    }
+
+    static void Do(const Job& j, Scratch& sc, std::vector<OutVertex>& verts) {
+        if (j.chunk >= 0) SetupChunk(*j.b, uint32_t(j.chunk), verts);
+        else DrawBand(*j.b, uint32_t(j.band), sc);
+    }
+
+    // The waiting thread's loop: takes work until `drawn` holds, and sleeps while there is none to take
+    // (the pool's threads finish what they have in hand). Leaves a pool thread awake for work left over.
+    template <class Pred>
+    void Help(Pred drawn, Scratch& sc, std::vector<OutVertex>& verts) {
+        std::unique_lock<std::mutex> l(m_);
+        Job j{};
+        int woken[2];
+        waiting_ = true;
+        while (!drawn()) {
+            if (!TakeLocked(j, woken)) {
+                // Looking for work may have retired batches on the way (bands with nothing to draw).
+                if (!drawn()) done_.wait(l);
+                continue;
+            }
+            l.unlock();
+            Notify(woken);
+            Do(j, sc, verts);
+            l.lock();
+            FinishLocked(j);
+        }
+        waiting_ = false;
+        woken[0] = woken[1] = -1;
+        if (sleeping_ == n_ && FindLocked(j) > 0) woken[0] = WakeOneLocked();
+        l.unlock();
+        Notify(woken);
     }
 
     void Work(unsigned self) {
@@ -3028,33 +3142,19 @@ private:
         std::unique_lock<std::mutex> l(m_);
         for (;;) {
             Job j{};
-            while (!TakeLocked(j)) {
+            int woken[2];
+            while (!TakeLocked(j, woken)) {
                 if (quit_) return;
                 asleep_[self] = true;
+                ++sleeping_;
                 wake_[self].wait(l, [&] { return !asleep_[self] || quit_; });
                 if (quit_) return;
             }
-            // While more is ready, up to two more threads are woken, so that all are soon at work
-            // (the search only while some sleep).
-            int woken[2] = {-1, -1};
-            if (std::find(asleep_, asleep_ + n_, true) != asleep_ + n_) {
-                Job more;
-                const uint32_t ready = FindLocked(more);
-                for (uint32_t w = 0; w < 2 && w < ready; ++w) woken[w] = WakeOneLocked();
-            }
             l.unlock();
-            for (int t : woken)
-                if (t >= 0) wake_[t].notify_one();
-            if (j.chunk >= 0) SetupChunk(*j.b, uint32_t(j.chunk), verts);
-            else DrawBand(*j.b, uint32_t(j.band), sc);
+            Notify(woken);
+            Do(j, sc, verts);
             l.lock();
-            if (j.chunk >= 0) {
-                ++j.b->chunksDone;
-                j.b->bands |= j.b->chunks[uint32_t(j.chunk)]->bands;
-            } else {
-                bandBusy_[j.band] = false;
-                BandDoneLocked(uint32_t(j.band));
-            }
+            FinishLocked(j);
         }
     }
 
@@ -3062,6 +3162,8 @@ private:
     std::condition_variable wake_[kMaxThreads], done_;
     std::vector<std::thread> threads_;
     unsigned n_ = 0;
+    unsigned sleeping_ = 0;  // threads with asleep_ set
+    bool waiting_ = false;   // the recording thread waits for the drawing (and takes work)
     bool quit_ = false;
     bool asleep_[kMaxThreads] = {};
     // The batches handed over and not yet wholly drawn, in order; the first is number firstSeq_.
@@ -3133,7 +3235,7 @@ void Submit() {
         MakeChunks(b, ~0u);  // one chunk
         SetupChunk(b, 0, gMainVerts);
         if (b.chunks[0]->pixels <= kInlinePixels) {
-            gPool->WaitAll();  // what was handed over before is drawn first
+            gPool->WaitAll(gMainScratch, gMainVerts);  // what was handed over before is drawn first
             for (uint32_t k = 0; k < kBands; ++k) DrawBand(b, k, gMainScratch);
             ClearBatch(b);
             return;
@@ -3147,7 +3249,7 @@ void Submit() {
     gBatchVertices = std::min(gBatchVertices * 2, kMaxBatchVertices);
     gFill = (gFill + 1) % kRing;
     Batch& next = gBatch[gFill];
-    if (next.handedOver) gPool->Wait(next);
+    if (next.handedOver) gPool->Wait(next, gMainScratch, gMainVerts);
     next.handedOver = false;
     ClearBatch(next);
 }
@@ -3362,7 +3464,7 @@ void RasterFlush() {
         return;
     }
     Submit();
-    gPool->WaitAll();
+    gPool->WaitAll(gMainScratch, gMainVerts);
     ForgetDepthTiles();
     gBatchVertices = kFirstBatchVertices;
     // Every batch is drawn: what they refer to may now change.
