@@ -375,6 +375,43 @@ TEST_F(GXThreads, ATextureRewrittenBetweenDrawsIsSampledAsItWasAtEachDraw) {
     }
 }
 
+TEST_F(GXThreads, BatchesWithNothingToDrawDoNotHoldUpAFlush) {
+    // Batches whose triangles all lie off the screen reach no band: finding work passes over their
+    // bands and retires them on the way. The thread that flushes takes work itself, so it may be the
+    // one that does; it must then see the batches drawn (a fault here shows as a hang), and what is
+    // drawn after them is drawn.
+    for (unsigned n : {2u, 8u}) {
+        GXHost_SetThreads(n);
+        GXInit(gxtest::gFifo, sizeof gxtest::gFifo);
+        gxtest::PixelProjection(kW, kH);
+        GXSetViewport(0, 0, kW, kH, 0, 1);
+        GXSetScissor(0, 0, kW, kH);
+        gxtest::ColourSetup();
+        GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
+        GXSetDispCopySrc(0, 0, kW, kH);
+        GXSetDispCopyDst(kW, kH);
+        GXCopyDisp(gXfb, GX_TRUE);  // clears the frame buffer
+        for (int round = 0; round < 200; ++round) {
+            const uint8_t red = round % 2 ? 255 : 0, blue = 255 - red;
+            GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+            GXPosition3f32(0, 0, 0), GXColor4u8(red, 0, blue, 255);
+            GXPosition3f32(10, 0, 0), GXColor4u8(red, 0, blue, 255);
+            GXPosition3f32(10, 10, 0), GXColor4u8(red, 0, blue, 255);
+            GXPosition3f32(0, 10, 0), GXColor4u8(red, 0, blue, 255);
+            GXEnd();
+            GXDrawDone();
+            // 600 vertices: more than the calling thread sets up itself, in more than one chunk.
+            GXBegin(GX_TRIANGLES, GX_VTXFMT0, 600);
+            for (int i = 0; i < 600; ++i)
+                GXPosition3f32(-500.0f - float(i % 3) * 40.0f, float(i % 7) * 10.0f, 0.0f), GXColor4u8(0, 255, 0, 255);
+            GXEnd();
+            uint32_t c = 0;
+            GXPeekARGB(5, 5, &c);  // waits for the drawing
+            ASSERT_EQ(c & 0xFFFFFF, uint32_t(red) << 16 | blue) << n << " threads, round " << round;
+        }
+    }
+}
+
 }  // namespace
 
 // A program that exits with a batch still being drawn (no draw-done, no copy) exits cleanly: the
