@@ -2777,10 +2777,9 @@ constexpr unsigned kMaxThreads = 8;
 constexpr unsigned kRing = 4;
 // The estimates that decide how many raster threads are woken, in pixels of a triangle's box (about
 // 2 ns each on the round's fields): a triangle's set-up in a band, a vertex's load, transform and
-// set-up, and the work ready for each thread awake beyond which another is woken (about 0.5 ms while
-// the recording goes on, 0.12 ms while the recording thread waits for the drawing).
+// set-up, and the work ready for each thread awake beyond which another is woken (about 0.5 ms).
 constexpr uint64_t kTriangleCost = 64, kVertexCost = 32;
-constexpr uint64_t kWakeWork = 262144, kWakeWorkWaiting = 65536;
+constexpr uint64_t kWakeWork = 262144;
 
 struct RecordedPrim {
     uint32_t data;         // first byte of its vertices in the batch's bytes
@@ -2914,13 +2913,14 @@ void DrawBand(const Batch& b, uint32_t k, Scratch& sc) {
 // platform's own) that set up and draw the batches handed to them, in order. Which thread does a piece
 // of work changes no pixel. The work is taken under one lock, not dealt, so a thread that the host keeps
 // waiting holds up only what it has taken. A thread with nothing to take sleeps on its own condition.
-// Waking a thread costs the host about as much as drawing a few thousand pixels, and a thread woken for
-// less than that goes back to sleep having drawn little: a sleeper is woken only when the work ready to
+// Waking a thread costs processor time on both sides (more when it wakes an idle processor), and its
+// caches start cold; a thread woken for little work goes back to sleep having drawn little, and every
+// thread kept awake adds to what the field costs: a sleeper is woken only when the work ready to
 // take (estimated: the triangles' box pixels in each band, the vertices of each chunk) comes to more
-// than kWakeWork for each thread already awake (kWakeWorkWaiting while the recording thread waits for
-// the drawing), at most two at a time, and always one when work is ready and every thread sleeps. The
-// lowest-numbered sleeper is woken, so that a light field's work stays with the same few threads. The
-// thread that waits for the drawing takes work too, rather than sleep while it is done.
+// than kWakeWork for each thread already awake, at most two at a time, and always one when work is
+// ready and every thread sleeps. The lowest-numbered sleeper is woken, so that a light field's work
+// stays with the same few threads. The thread that waits for the drawing takes work too, rather than
+// sleep while it is done (so a wait ends sooner without waking more threads for it).
 class Pool {
 public:
     void Start(unsigned n) {
@@ -3090,9 +3090,8 @@ private:
         woken[0] = woken[1] = -1;
         if (ready == 0) return;
         unsigned awake = n_ - sleeping_;
-        const uint64_t each = waiting_ ? kWakeWorkWaiting : kWakeWork;
         for (int& w : woken) {
-            if (awake > 0 && ready <= uint64_t(awake) * each) break;
+            if (awake > 0 && ready <= uint64_t(awake) * kWakeWork) break;
             w = WakeOneLocked();
             if (w < 0) break;
             ++awake;
@@ -3116,7 +3115,6 @@ private:
         std::unique_lock<std::mutex> l(m_);
         Job j{};
         int woken[2];
-        waiting_ = true;
         while (!drawn()) {
             if (!TakeLocked(j, woken)) {
                 // Looking for work may have retired batches on the way (bands with nothing to draw).
@@ -3129,7 +3127,6 @@ private:
             l.lock();
             FinishLocked(j);
         }
-        waiting_ = false;
         woken[0] = woken[1] = -1;
         if (sleeping_ == n_ && FindLocked(j) > 0) woken[0] = WakeOneLocked();
         l.unlock();
@@ -3163,7 +3160,6 @@ private:
     std::vector<std::thread> threads_;
     unsigned n_ = 0;
     unsigned sleeping_ = 0;  // threads with asleep_ set
-    bool waiting_ = false;   // the recording thread waits for the drawing (and takes work)
     bool quit_ = false;
     bool asleep_[kMaxThreads] = {};
     // The batches handed over and not yet wholly drawn, in order; the first is number firstSeq_.
