@@ -470,17 +470,21 @@ TEST_F(GXTest, NarrowBoxesCoverWhatTheReferencePathCovers) {
 }
 
 // Where the rasterised alpha of every pixel of a triangle passes the alpha compare, the fast path tests
-// depth before shading even when the state asks for it after the compare. Triangles in perspective
-// (small cells and two large triangles, 1/w varying up to six times across one) with vertex alphas at
-// 255, at the compare's reference and one well below it, the combiner's alpha rising or falling with
-// the rasterised one, over an occluder and each other (depths written), must leave the colours and
-// depths the reference path leaves, on one raster thread and on several.
+// depth before shading even when the state asks for it after the compare; where it may not, the pixels
+// that fail the depth test are still dropped before shading, and the depths are written after the
+// compare. Triangles in perspective (small cells and two large triangles, 1/w varying up to six times
+// across one) with vertex alphas at 255, at the compare's reference and one well below it, the
+// combiner's alpha rising or falling with the rasterised one, over an occluder and each other, with
+// depths written or not and with compares that keep the nearer or the farther pixel, must leave the
+// colours and depths the reference path leaves, on one raster thread and on several.
 TEST_F(GXTest, AlphaComparesThatEveryPixelPassesKeepTheReferencePathsPixels) {
     struct Case {
         const char* name;
         bool inverted;  // the combiner's alpha is 255 minus the rasterised one, compared the other way
         uint8_t ref;
         uint8_t alpha[3];
+        GXCompare depth = GX_LEQUAL;
+        GXBool depthWrite = GX_TRUE;
     };
     const Case cases[] = {
         {"all at 255", false, 3, {255, 255, 255}},
@@ -488,6 +492,8 @@ TEST_F(GXTest, AlphaComparesThatEveryPixelPassesKeepTheReferencePathsPixels) {
         {"one vertex well below", false, 128, {60, 255, 255}},
         {"falling, all at the reference", true, 200, {200, 200, 200}},
         {"falling, one vertex well below", true, 200, {140, 255, 255}},
+        {"one vertex well below, less, depths kept", false, 128, {60, 255, 255}, GX_LESS, GX_FALSE},
+        {"falling, one vertex well below, the farther kept", true, 200, {140, 255, 255}, GX_GREATER, GX_TRUE},
     };
     // Eye-space positions for pixel (px, py) at eye depth ze, so the triangle lies on the screen where
     // its pixel coordinates say.
@@ -504,6 +510,7 @@ TEST_F(GXTest, AlphaComparesThatEveryPixelPassesKeepTheReferencePathsPixels) {
         vertex(0, 0, -2, 255, 250), vertex(16, 0, -2, 255, 250), vertex(16, 32, -2, 255, 250), vertex(0, 32, -2, 255, 250);
         GXEnd();
         GXSetZCompLoc(GX_FALSE);
+        GXSetZMode(GX_TRUE, k.depth, k.depthWrite);
         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
         GXSetAlphaUpdate(GX_FALSE);
         if (k.inverted) {
