@@ -318,6 +318,10 @@ struct SpanScratch {
     // The eight- (or sixteen-) wide vector tail made for the state (PickTail8).
     void (*tail8)(const PixelState&, SpanScratch&, uint32_t, uint32_t*);
     bool alphaAll;      // the alpha compare passes every alpha
+    // How much the depth tiles have skipped of the small triangles looked at lately, and a count of
+    // the small triangles with no credit left (see RasterRowsSpan).
+    int32_t smallTileCredit = 64;
+    uint32_t smallTileProbe = 0;
     // The state's write leaves a pixel as it is when the final alpha is 0 and the stored colour is already
     // at the pixel format's precision (see UnchangedWhereAlphaZero).
     bool keepsWhereAlphaZero;
@@ -1684,8 +1688,8 @@ KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef
 // PassGather8 writes them), and the passing pixels move to the front with one lane permutation.
 // With Values, the depths are made here too (as DepthValues8), for formats that store them whole.
 template <bool Values>
-KORVO_AVX2 uint32_t DepthSpan8T(const Tri* T, const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n,
-                                bool write) {
+KORVO_AVX2 uint32_t DepthSpan8T(const Tri* T, const PixelState& S, SpanScratch& sp, uint32_t* depth,
+                                uint32_t n, bool write) {
     static_assert(kSpan % 8 == 0);
     if (S.zFunc == 0) return 0;
     const __m256 zero = _mm256_setzero_ps(), maxz = _mm256_set1_ps(16777215.0f);
@@ -2375,8 +2379,15 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
     auto shade = [&](uint32_t n) {
         if (!(keeps && UnchangedWhereAlphaZero(S, sp, n))) ShadeSpan(T, S, sp, n);
     };
-    const bool tiles = TilesMaySkip(T, S);
+    // A small triangle reaches at most four tiles, and looking at them costs about as much as shading
+    // it. Each small triangle looked at that skips nothing takes one from a credit, each that skips
+    // something adds eight; with no credit left (as where the scene is drawn from back to front) only
+    // one small triangle in eight is looked at. What is skipped or not never changes a pixel.
+    const bool small = T.px1 - T.px0 < kTile && y1 - y0 < kTile;
+    const bool tiles =
+        TilesMaySkip(T, S) && (!small || sp.smallTileCredit > 0 || (++sp.smallTileProbe & 7) == 0);
     if (!tiles) MarkDepthTiles(S, T.px0, T.px1, y0, y1);
+    bool skipped = false;
     uint8_t skip[kTileCols];
     int32_t tileRow = -1;
     bool anySkip = false;
@@ -2435,6 +2446,7 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
                 tileRow = ty;
                 const int32_t top = ty * kTile + S.offY;
                 anySkip = SkipDepthTiles(T, S, ty, std::max(y0, top), std::min(y1, top + kTile - 1), skip);
+                skipped |= anySkip;
             }
             if (anySkip) {
                 // Runs of pixels in tiles that are not skipped.
@@ -2456,6 +2468,10 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
         gather(xa, xb, base, fy);
     }
     if (m) shade(m);
+    if (small && tiles) {
+        int32_t& credit = sp.smallTileCredit;
+        credit = skipped ? std::min(credit + 8, 64) : std::max(credit - 1, 0);
+    }
 }
 
 inline void DrawRows(const Tri& T, const PixelState& S, Scratch& sc, int32_t y0, int32_t y1) {
