@@ -2157,14 +2157,15 @@ KORVO_AVX2 uint32_t GatherRun8(SpanScratch& sp, uint32_t m, int32_t x, uint32_t 
 }
 
 // RowSpan of rows [y0, y1] of a triangle whose box is under 16 pixels wide, sixteen pixels of a row at
-// once (hosts with AVX2): the first and last covered pixel of row y0 + i into xa[i], xb[i] (xa > xb
-// where none is). Each edge's value at the box's left pixel is stepped from row to row in 64 bits as
-// RowSpan computes it; across the row it is added to in 32-bit lanes, which keeps every sign when the
-// value is first clamped to +-2^30 and fifteen steps along the row stay under 2^30. False (nothing
-// written) when a step is larger: RowSpan then serves.
-KORVO_AVX2 bool NarrowRowSpans(const Tri& T, int32_t y0, int32_t y1, int32_t* xa, int32_t* xb) {
+// once (hosts with AVX2; eight where the box is under 8 pixels wide): the first and last covered pixel
+// of row y0 + i into xa[i], xb[i] (xa > xb where none is). Each edge's value at the box's left pixel is
+// stepped from row to row in 64 bits as RowSpan computes it; across the row it is added to in 32-bit
+// lanes, which keeps every sign when the value is first clamped to +-2^30 and fifteen steps along the row
+// stay under 2^30. False (nothing written) when a step is larger: RowSpan then serves.
+template <bool Wide>
+KORVO_AVX2 bool NarrowRowSpans8(const Tri& T, int32_t y0, int32_t y1, int32_t* xa, int32_t* xb) {
     constexpr int64_t kLim = int64_t(1) << 30;
-    const __m256i k0 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), k1 = _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i k0 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), k8 = _mm256_set1_epi32(8);
     __m256i s0[3], s1[3];
     int64_t w[3], dw[3];
     const int64_t sx0 = int64_t(T.px0) * 16 + 8, sy0 = int64_t(y0) * 16 + 8;
@@ -2172,7 +2173,8 @@ KORVO_AVX2 bool NarrowRowSpans(const Tri& T, int32_t y0, int32_t y1, int32_t* xa
         const int64_t st = T.e[e].a * 16;
         if (st * 15 >= kLim || st * 15 <= -kLim) return false;
         const __m256i st8 = _mm256_set1_epi32(int32_t(st));
-        s0[e] = _mm256_mullo_epi32(k0, st8), s1[e] = _mm256_mullo_epi32(k1, st8);
+        s0[e] = _mm256_mullo_epi32(k0, st8);
+        if (Wide) s1[e] = _mm256_add_epi32(s0[e], _mm256_mullo_epi32(k8, st8));
         w[e] = T.e[e].a * sx0 + T.e[e].b * sy0 + T.e[e].c - T.e[e].bias;
         dw[e] = T.e[e].b * 16;
     }
@@ -2182,11 +2184,11 @@ KORVO_AVX2 bool NarrowRowSpans(const Tri& T, int32_t y0, int32_t y1, int32_t* xa
         for (unsigned e = 0; e < 3; ++e) {
             const __m256i c = _mm256_set1_epi32(int32_t(std::clamp(w[e], -kLim, kLim)));
             o0 = _mm256_or_si256(o0, _mm256_add_epi32(c, s0[e]));
-            o1 = _mm256_or_si256(o1, _mm256_add_epi32(c, s1[e]));
+            if (Wide) o1 = _mm256_or_si256(o1, _mm256_add_epi32(c, s1[e]));
             w[e] += dw[e];
         }
-        const uint32_t outside = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(o0))) |
-                                 uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(o1))) << 8;
+        uint32_t outside = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(o0)));
+        if (Wide) outside |= uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(o1))) << 8;
         const uint32_t in = ~outside & valid;
         if (in) {
             xa[i] = T.px0 + std::countr_zero(in);
@@ -2196,6 +2198,54 @@ KORVO_AVX2 bool NarrowRowSpans(const Tri& T, int32_t y0, int32_t y1, int32_t* xa
         }
     }
     return true;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warning as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// NarrowRowSpans8 with a row's sixteen pixels in one vector (hosts with AVX-512).
+KORVO_AVX512 bool NarrowRowSpans16(const Tri& T, int32_t y0, int32_t y1, int32_t* xa, int32_t* xb) {
+    constexpr int64_t kLim = int64_t(1) << 30;
+    const __m512i k = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i s[3];
+    int64_t w[3], dw[3];
+    const int64_t sx0 = int64_t(T.px0) * 16 + 8, sy0 = int64_t(y0) * 16 + 8;
+    for (unsigned e = 0; e < 3; ++e) {
+        const int64_t st = T.e[e].a * 16;
+        if (st * 15 >= kLim || st * 15 <= -kLim) return false;
+        s[e] = _mm512_mullo_epi32(k, _mm512_set1_epi32(int32_t(st)));
+        w[e] = T.e[e].a * sx0 + T.e[e].b * sy0 + T.e[e].c - T.e[e].bias;
+        dw[e] = T.e[e].b * 16;
+    }
+    const uint32_t valid = (2u << (T.px1 - T.px0)) - 1;
+    for (int32_t i = 0; i <= y1 - y0; ++i) {
+        __m512i o = zero;
+        for (unsigned e = 0; e < 3; ++e) {
+            const __m512i c = _mm512_set1_epi32(int32_t(std::clamp(w[e], -kLim, kLim)));
+            o = _mm512_or_si512(o, _mm512_add_epi32(c, s[e]));
+            w[e] += dw[e];
+        }
+        const uint32_t in = uint32_t(_mm512_cmpge_epi32_mask(o, zero)) & valid;
+        if (in) {
+            xa[i] = T.px0 + std::countr_zero(in);
+            xb[i] = T.px0 + 31 - std::countl_zero(in);
+        } else {
+            xa[i] = 1, xb[i] = 0;
+        }
+    }
+    return true;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// NarrowRowSpans8 or NarrowRowSpans16, as the host allows.
+bool NarrowRowSpans(const Tri& T, int32_t y0, int32_t y1, int32_t* xa, int32_t* xb) {
+    if (gAvx512) return NarrowRowSpans16(T, y0, y1, xa, xb);
+    if (T.px1 - T.px0 < 8) return NarrowRowSpans8<false>(T, y0, y1, xa, xb);
+    return NarrowRowSpans8<true>(T, y0, y1, xa, xb);
 }
 
 constexpr uint32_t kPrefetchAhead = 256;  // pixels
