@@ -35,7 +35,7 @@ protected:
         ScreenMovieTest::TearDown();
     }
     static std::string In(const char* path) { return std::string(kEditor) + "." + path; }
-    // A clip's alpha: the runtime reads "_alpha" back as 0, so it is taken from the clip's own record.
+    // A clip's alpha, from the clip's own record.
     static float Alpha(const std::string& path) {
         ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path.c_str(), true, true);
         auto* clip = static_cast<ZifCIH*>(v);
@@ -80,6 +80,21 @@ TEST_F(FaceMoldMovies, TheEditorsClipsAnswerThePathsTheGameUses) {
         EXPECT_EQ(Visible(clip), 1);
     }
     EXPECT_EQ(Text("iFaceMoldOver.fmld.fmld.t"), "Loading");
+}
+
+// The shop's money line: the game writes the money into the help box's line, and the editor's movie shows
+// and hides that line (no text of its own that nothing fills).
+TEST_F(FaceMoldMovies, TheMoneyLineShowsTheMoneyTheGameWrites) {
+    Open("fmac");
+    DiagCapture diag;
+    ZifSetInternalVariable("iTbox.topCircMoney.text.topTextMoney", "$2,500");
+    EXPECT_FALSE(diag.contains("names no clip"));
+    EXPECT_EQ(Visible("iTbox.topCircMoney"), 0) << "hidden until the shop shows it";
+    gFrontEndMovie->Call("ShowTopTextMoney", "/fmac/fmac");
+    EXPECT_EQ(Visible("iTbox.topCircMoney"), 1);
+    EXPECT_EQ(Text("iTbox.topCircMoney.text.topTextMoney"), "$2,500");
+    gFrontEndMovie->Call("HideTopTextMoney", "/fmac/fmac");
+    EXPECT_EQ(Visible("iTbox.topCircMoney"), 0);
 }
 
 // The logo-shape preview beside the toggle menu turns to the square or the wide shape; the toggle menu
