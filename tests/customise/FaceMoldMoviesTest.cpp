@@ -100,7 +100,7 @@ TEST_F(FaceMoldMovies, TheMoneyLineShowsTheMoneyTheGameWrites) {
 // The logo-shape preview beside the toggle menu turns to the square or the wide shape; the toggle menu
 // itself still opens without art (its signature names no clip of that name).
 TEST_F(FaceMoldMovies, TheLogoShapePreviewShowsOneShapeAtATime) {
-    const std::string preview = "iFaceMoldOver.mtglArt.mtgl.tatprev";
+    const std::string preview = "iFaceMoldOver.mtglArt.art.tatprev";
     EXPECT_EQ(Visible(preview + ".sq"), 0);
     EXPECT_EQ(Visible(preview + ".wide"), 0);
     for (const char* label : {"a1", "a0", "a1"}) {
@@ -115,8 +115,8 @@ TEST_F(FaceMoldMovies, TheLogoShapePreviewShowsOneShapeAtATime) {
     EXPECT_EQ(Visible("iFaceMoldOver.mtglArt"), 1) << "the toggle menu's screen takes the preview for no clip of its own";
 }
 
-// Each ring state plays its label on the ring: the reduced ring (a page open over it) and the closed ring
-// hide their items, and the movie loaded late takes the state the editor already holds.
+// Each ring state plays its label on the ring: the normal and the reduced ring (a page open beside it) show
+// their items, the closed ring hides them, and the movie loaded late takes the state the editor already holds.
 TEST_F(FaceMoldMovies, RingStatesShowOrHideTheRing) {
     gUIFaceMold.SetRingState(UIFaceMold::kRingClosed);
     Open("fmac");
@@ -125,8 +125,8 @@ TEST_F(FaceMoldMovies, RingStatesShowOrHideTheRing) {
         UIFaceMold::FMRingState state;
         float visible, alpha;
     };
-    for (const Case& c : {Case{UIFaceMold::kRingReduced, 0, 100}, Case{UIFaceMold::kRingClosed, 0, 100},
-                          Case{UIFaceMold::kRingNormal, 1, 100}, Case{UIFaceMold::kRingReduced, 0, 100}}) {
+    for (const Case& c : {Case{UIFaceMold::kRingReduced, 1, 100}, Case{UIFaceMold::kRingClosed, 0, 100},
+                          Case{UIFaceMold::kRingNormal, 1, 100}, Case{UIFaceMold::kRingReduced, 1, 100}}) {
         SCOPED_TRACE(c.state);
         gUIFaceMold.SetRingState(c.state);
         ZIF_vUpdate(20);
@@ -158,7 +158,7 @@ TEST_F(FaceMoldMovies, ActiveStatesFadeTheToggleMenuAndTheDarkDiscByLayout) {
         gUIFaceMold.mNewUser = c.newUser;
         gUIFaceMold.mTv = -1;
         gUIFaceMold.ManageToggleActiveState();
-        EXPECT_EQ(Alpha("iFaceMoldOver.mtglArt.mtgl"), c.toggleAlpha);
+        EXPECT_EQ(Alpha("iTglMenu"), c.toggleAlpha) << "the editor fades the toggle menu itself";
         EXPECT_EQ(gUIFaceMold.mTv, c.tv);
         EXPECT_EQ(Visible("iFaceMold.blackCircle"), c.circleAfterToggle);
         gUIFaceMold.ManageProShopActiveState();
@@ -187,6 +187,32 @@ TEST_F(FaceMoldMovies, TheRingFinishesOpeningWithItsLabelsDrawn) {
     EXPECT_EQ(Text("iFaceMold.level1.menu.m0.t2"), "and skin");
     EXPECT_EQ(Text("iFaceMold.level1.menu.m1.t"), "Head");
     EXPECT_EQ(Text("iFaceMold.level1.menu.m1.t2"), "shape");
+    gUIFaceMold.SetLayout(0);
+}
+
+// With the ring's input (layout 1) on the reduced ring the editor opens with, moving the selection moves
+// the highlighted square and names the page it leads to under the column.
+TEST_F(FaceMoldMovies, TheReducedRingShowsWhereItsSelectionMoves) {
+    uitest::KeepStringTable(0, {{"UI_FMM_FMHS", "Hair<BR>and skin"}, {"UI_FMM_GHead", "Head<BR>shape"}});
+    uitest::UseLanguage(0);
+    gUIFaceMold.mMode = 0;
+    gUIFaceMold.SetLayout(1);
+    gUIFaceMold.SetRingState(UIFaceMold::kRingReduced);
+    gUIFaceMold.PushLevel(nullptr, nullptr, 7, true);
+    for (int i = 0; i < 50; ++i) ZIF_vUpdate(20);
+    ASSERT_NE(gUIFaceMold.mState & ZifScreenSubscriber::kOpen, 0u);
+    EXPECT_EQ(Visible("iFaceMold.level1.menu"), 1);
+    auto lit = [](int k) {  // the highlighted square is frame "a", the third
+        return Number("iFaceMold.level1.menu.m" + std::to_string(k) + "._currentframe") == 3;
+    };
+    for (int step : {1, 2, 0}) {
+        SCOPED_TRACE(step);
+        gUIFaceMold.mCursor.ActivateItem(step, 1);
+        for (int i = 0; i < 10; ++i) ZIF_vUpdate(20);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(lit(k), k == step) << k;
+        const char* page[] = {"Hair", "Head", "UI_FMM_GBody"};
+        EXPECT_EQ(Text("iFaceMold.rl1"), page[step]);
+    }
     gUIFaceMold.SetLayout(0);
 }
 

@@ -262,16 +262,18 @@ TEST_F(MenuRootMovie, TheEditorsTogglePagesLeaveTheGolfersPlaceClear) {
     ASSERT_GT(golfer, 0.0f);
     ZifCallFunction("OpenScreen", nullptr, nullptr, 1, "fmac");
     Frames(4);
+    EXPECT_LE(right(), golfer) << "rows drawn before the editor opened turn narrow; wide ones end at " << wide;
+    EXPECT_EQ(Text("iTglMenu.menu.m0.v"), "Level 1");
+    EXPECT_EQ(Number("iTglMenu.menu.m0.arr._visible"), 1) << "the arrows come back";
+    EXPECT_EQ(Number("iTglMenu.menu.m1.dim._visible"), 0);
     gUIMenuToggle.HandleInput(2);  // redraws the active row
     Frames(12);
     EXPECT_EQ(Text("iTglMenu.menu.m0.v"), "Level 2") << "the narrow row shows the value";
-    EXPECT_LE(right(), golfer) << "wide rows end at " << wide;
+    EXPECT_LE(right(), golfer);
     ZifCallFunction("OnCloseScreen", nullptr, nullptr, 1, "fmac");
     Frames(2);
     ZifCallFunction("CloseScreen", nullptr, nullptr, 1, "fmac");
     Frames(2);
-    gUIMenuToggle.HandleInput(2);
-    Frames(12);
     EXPECT_FLOAT_EQ(right(), wide);
     gUIMenuToggle.HandleInput(256);
     Frames(12);
