@@ -315,6 +315,8 @@ template <class Dec>
 int32_t InitBlocks(SFILTER* f, const UNPACKINITPARAMS* p, bool looped, int32_t align, int32_t version) {
     Common(f, p, &UnpackBlocks<Dec>);
     SFILTERUNPACK* u = U(f);
+    // The decoders' own operator new takes the block from the sound library's heap (the hook the mixer
+    // installs), not from the game's arenas, and answers null when that heap is full.
     Dec* d = new Dec;
     if (!d) return -9;  // the library heap is full
     if constexpr (std::is_same_v<Dec, Snd::CMTBLKDecf>) d->SetCodecVersion(version);
@@ -598,7 +600,7 @@ int32_t InitPackets(SFILTER* f, const UNPACKINITPARAMS* p) {
     u->used = u->packetLeft = 0;
     u->loopStart = u->loopEnd = 0;
     if constexpr (!std::is_same_v<Dec, void>) {
-        Dec* d = new Dec;
+        Dec* d = new Dec;  // from the sound library's heap, as above
         if (!d) return -9;
         u->decoder = d;
         u->f.destroy = &DestroyBlocks<Dec>;

@@ -37,6 +37,17 @@ struct FailedWrites {
 FailedWrites gNoMemory{"no runtime memory for the value", {}};
 FailedWrites gNoClip{"the path names no clip", {}};
 constexpr size_t kMaxReportedWrites = 256;
+// The targets whose movie was unloaded and not loaded again (ZifNoteClipUnloaded).
+std::unordered_set<std::string> gUnloadedClips;
+
+// Whether NAME is an unloaded target or a path below one ("iHud" covers "iHud.shotClockText").
+bool UnderUnloadedClip(const char* name) {
+    for (const std::string& t : gUnloadedClips) {
+        const size_t n = t.size();
+        if (std::strncmp(name, t.c_str(), n) == 0 && (name[n] == 0 || name[n] == '.' || name[n] == '/')) return true;
+    }
+    return false;
+}
 
 void ReportFailedWrite(FailedWrites& table, const char* name) {
     if (table.paths.size() >= kMaxReportedWrites) {
@@ -65,7 +76,7 @@ void Write(const char* name, ZifValue* value) {
     if (!ZifActionInterpreter::getContext(anchor, nullptr, name, &target, finalName) || target == nullptr) {
         // While no root movie plays (before the first is linked, or when level 0 was emptied for a new root
         // that the next update links) no clip is there at all: such a write says nothing of the movies.
-        if (ZifRootMoviePlaying()) ReportFailedWrite(gNoClip, name);
+        if (ZifRootMoviePlaying() && !UnderUnloadedClip(name)) ReportFailedWrite(gNoClip, name);
     } else
         ZifActionInterpreter::setVariable(anchor, nullptr, name, value, true, true);
     ZifRelease(value);
@@ -133,7 +144,16 @@ void ZifSetInternalVariable(const char* name, const char* value) {
     Write(name, ZifString::create(value != nullptr ? value : ""));
 }
 
+void ZifNoteClipUnloaded(const char* target) {
+    if (target != nullptr && target[0] != 0) gUnloadedClips.insert(target);
+}
+
+void ZifNoteClipLoaded(const char* target) {
+    if (target != nullptr) gUnloadedClips.erase(target);
+}
+
 void ZifForgetFailedWrites() {
+    gUnloadedClips.clear();
     for (FailedWrites* t : {&gNoMemory, &gNoClip}) {
         t->paths.clear();
         t->full = false;

@@ -41,6 +41,11 @@ void ZifSetInternalVariable(const char* name, float value);
 void ZifSetInternalVariable(const char* name, const char* value);
 // Forgets which failed writes were reported (the shutdown does this).
 void ZifForgetFailedWrites();
+// The clip at TARGET (a path as the game writes them) was taken away with the movie loaded into it; until a
+// movie is loaded there again, a write through TARGET or a path below it that finds no clip is expected
+// (the game keeps updating a released movie's screens while its way out fades) and is not reported.
+void ZifNoteClipUnloaded(const char* target);
+void ZifNoteClipLoaded(const char* target);
 // Sets the red, green and blue offsets (0 to 255; a negative component is left alone) of the instance that
 // holds the path's last name. 1 when there was such an instance.
 int ZifSetColor(const char* path, float red, float green, float blue);

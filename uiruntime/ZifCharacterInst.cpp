@@ -504,10 +504,15 @@ ZifValue* ZifCharacterInst::objectMemberLookup(ZifValue* instance, const char* n
     case 1: return NewFloat(h->matrix.tx);
     case 2: return NewFloat(h->matrix.ty);
     case 3: return NewFloat(h->procedural.raw() != 0 ? h->procedural.get()[2] : 100.0f * h->matrix.a);
-    case 4:
-    case 5:
+    case 4: return NewFloat(h->procedural.raw() != 0 ? h->procedural.get()[3] : 100.0f * h->matrix.d);
+    // Frames count from 1 here, as gotoAndPlay and gotoAndStop take them.
+    case 5: return NewFloat(h->isSpriteLike() ? static_cast<float>(h->sprite()->currentFrame + 1) : 0.0f);
     case 6:
-    case 7:
+    case 13: {
+        uint8_t* movie = h->movie();
+        return NewFloat(movie != nullptr ? static_cast<float>(ZifLinked::FrameCount(movie)) : 0.0f);
+    }
+    case 7: return NewFloat(h->procedural.raw() != 0 ? h->procedural.get()[7] : 100.0f * h->cxform.mulA);
     case 16: return NewInteger(0);
     case 8: return NewFloat(h->procedural.raw() != 0 ? h->procedural.get()[11] : 1.0f);
     case 9:
@@ -524,10 +529,6 @@ ZifValue* ZifCharacterInst::objectMemberLookup(ZifValue* instance, const char* n
         char buffer[256];
         ZifActionInterpreter::getName(h, buffer, sizeof buffer);
         return NewString(buffer);
-    }
-    case 13: {
-        uint8_t* movie = h->movie();
-        return NewFloat(movie != nullptr ? static_cast<float>(ZifLinked::FrameCount(movie)) : 0.0f);
     }
     case 14: return h->name.get();
     case 24: return gpCBsetInterval;

@@ -686,6 +686,7 @@ void ZifStreamSupport::LoadMovieInternal(int32_t index, const ZifStreamAction* r
     char file[64];
     std::snprintf(file, sizeof file, "%.59s.swf", name);
     ZifCallFunction("loadMovie", nullptr, target, 1, file);
+    ZifNoteClipLoaded(target);
     notifier.Call(target, name);
 }
 
@@ -717,7 +718,10 @@ void ZifStreamSupport::UnloadMovieInternal(int32_t index) {
     char name[32], target[64];
     CopyBounded(name, mTargets[index].name, sizeof name);
     CopyBounded(target, mTargets[index].target, sizeof target);
-    if (RegistryState(name) == kZifInfoInUse) ZifCallFunction("unloadMovie", nullptr, target, 0);
+    if (RegistryState(name) == kZifInfoInUse) {
+        ZifCallFunction("unloadMovie", nullptr, target, 0);
+        ZifNoteClipUnloaded(target);
+    }
     ReleaseSubInstance(target);
     if (index < mTargets.count) EmptyEntry(mTargets[index]);
     mCompact = 1;
@@ -726,7 +730,10 @@ void ZifStreamSupport::UnloadMovieInternal(int32_t index) {
 void ZifStreamSupport::UnloadMovieInternal(const char* target, const char* name) {
     char outer[64];
     CopyBounded(outer, target, sizeof outer);
-    if (RegistryState(name) == kZifInfoInUse) ZifCallFunction("unloadMovie", nullptr, outer, 0);
+    if (RegistryState(name) == kZifInfoInUse) {
+        ZifCallFunction("unloadMovie", nullptr, outer, 0);
+        ZifNoteClipUnloaded(outer);
+    }
     ReleaseSubInstance(outer);
 }
 

@@ -318,6 +318,10 @@ struct SpanScratch {
     // The eight- (or sixteen-) wide vector tail made for the state (PickTail8).
     void (*tail8)(const PixelState&, SpanScratch&, uint32_t, uint32_t*);
     bool alphaAll;      // the alpha compare passes every alpha
+    // How much the depth tiles have skipped of the small triangles looked at lately, and a count of
+    // the small triangles with no credit left (see RasterRowsSpan).
+    int32_t smallTileCredit = 64;
+    uint32_t smallTileProbe = 0;
     // The state's write leaves a pixel as it is when the final alpha is 0 and the stored colour is already
     // at the pixel format's precision (see UnchangedWhereAlphaZero).
     bool keepsWhereAlphaZero;
@@ -1014,8 +1018,10 @@ inline __m128i DepthCompare4Any(uint32_t func, __m128i z, __m128i d) {
     }
 }
 
+// The depth test of the n pixels of the span with compare function F: those that pass move to the
+// front (their count returned), and with WRITE their depths are stored.
 template <unsigned F>
-uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
+uint32_t DepthSpanF(SpanScratch& sp, uint32_t* depth, uint32_t n, bool write) {
     uint32_t k = 0;
     // While every pixel passes, four at a time and nothing moves; from the first that fails, one by one.
     uint32_t i = 0;
@@ -1028,7 +1034,7 @@ uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint3
                                               int32_t(depth[id[0]]));
         const __m128i z = _mm_load_si128(reinterpret_cast<const __m128i*>(sp.qz + i));
         if (_mm_movemask_epi8(DepthCompare4<F>(z, d)) != 0xFFFF) break;
-        if (S.zUpdate) {
+        if (write) {
             if (row) _mm_storeu_si128(reinterpret_cast<__m128i*>(depth + id[0]), z);
             else
                 for (unsigned j = 0; j < 4; ++j) depth[id[j]] = sp.qz[i + j];
@@ -1039,7 +1045,7 @@ uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint3
         uint32_t* zb = depth + sp.idx[i];
         const uint32_t qz = sp.qz[i];
         if (!DepthCompare(F, qz, *zb)) continue;
-        if (S.zUpdate) *zb = qz;
+        if (write) *zb = qz;
         sp.idx[k] = sp.idx[i], sp.fx[k] = sp.fx[i], sp.fy[k] = sp.fy[i];
         sp.z[k] = sp.z[i], sp.qz[k] = qz;
         ++k;
@@ -1047,16 +1053,16 @@ uint32_t DepthSpanF(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint3
     return k;
 }
 
-uint32_t DepthSpan(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
+uint32_t DepthSpan(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n, bool write) {
     switch (S.zFunc) {
         case 0: return 0;
-        case 1: return DepthSpanF<1>(S, sp, depth, n);
-        case 2: return DepthSpanF<2>(S, sp, depth, n);
-        case 3: return DepthSpanF<3>(S, sp, depth, n);
-        case 4: return DepthSpanF<4>(S, sp, depth, n);
-        case 5: return DepthSpanF<5>(S, sp, depth, n);
-        case 6: return DepthSpanF<6>(S, sp, depth, n);
-        default: return DepthSpanF<7>(S, sp, depth, n);
+        case 1: return DepthSpanF<1>(sp, depth, n, write);
+        case 2: return DepthSpanF<2>(sp, depth, n, write);
+        case 3: return DepthSpanF<3>(sp, depth, n, write);
+        case 4: return DepthSpanF<4>(sp, depth, n, write);
+        case 5: return DepthSpanF<5>(sp, depth, n, write);
+        case 6: return DepthSpanF<6>(sp, depth, n, write);
+        default: return DepthSpanF<7>(sp, depth, n, write);
     }
 }
 
@@ -1678,11 +1684,12 @@ KORVO_AVX2 void PassGather8(const PixelState& S, SpanScratch& sp, uint32_t& iRef
     iRef = i < n ? i : n, kRef = k;
 }
 
-// DepthSpan eight pixels at a time: each group's depth test makes a mask (depths written as PassGather8
-// writes them), and the passing pixels move to the front with one lane permutation.
+// DepthSpan eight pixels at a time: each group's depth test makes a mask (with WRITE, depths written as
+// PassGather8 writes them), and the passing pixels move to the front with one lane permutation.
 // With Values, the depths are made here too (as DepthValues8), for formats that store them whole.
 template <bool Values>
-KORVO_AVX2 uint32_t DepthSpan8T(const Tri* T, const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
+KORVO_AVX2 uint32_t DepthSpan8T(const Tri* T, const PixelState& S, SpanScratch& sp, uint32_t* depth,
+                                uint32_t n, bool write) {
     static_assert(kSpan % 8 == 0);
     if (S.zFunc == 0) return 0;
     const __m256 zero = _mm256_setzero_ps(), maxz = _mm256_set1_ps(16777215.0f);
@@ -1705,7 +1712,7 @@ KORVO_AVX2 uint32_t DepthSpan8T(const Tri* T, const PixelState& S, SpanScratch& 
         } else {
             for (uint32_t j = 0; j < lanes; ++j) mask |= uint32_t(DepthCompare(S.zFunc, sp.qz[i + j], depth[id[j]])) << j;
         }
-        if (S.zUpdate && mask) StorePassingDepths8(depth, id, sp.qz + i, mask, row);
+        if (write && mask) StorePassingDepths8(depth, id, sp.qz + i, mask, row);
         if (mask == 0xFFu && k == i) {
             k += 8;
             continue;
@@ -1725,8 +1732,8 @@ KORVO_AVX2 uint32_t DepthSpan8T(const Tri* T, const PixelState& S, SpanScratch& 
     return k;
 }
 
-uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n) {
-    return DepthSpan8T<false>(nullptr, S, sp, depth, n);
+uint32_t DepthSpan8(const PixelState& S, SpanScratch& sp, uint32_t* depth, uint32_t n, bool write) {
+    return DepthSpan8T<false>(nullptr, S, sp, depth, n, write);
 }
 
 #if defined(__GNUC__) && !defined(__clang__)  // (the same false warning as above, from the intrinsics)
@@ -1751,7 +1758,7 @@ KORVO_AVX512 inline uint32_t DepthCompare16(uint32_t func, __m512i z, __m512i d)
 // DepthSpan8T<true> sixteen pixels at a time (hosts with AVX-512): the passing pixels move to the front
 // with one compress of each row.
 KORVO_AVX512 uint32_t DepthValuesSpan16(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t* depth,
-                                        uint32_t n) {
+                                        uint32_t n, bool write) {
     if (S.zFunc == 0) return 0;
     const __m512 zero = _mm512_setzero_ps(), maxz = _mm512_set1_ps(16777215.0f);
     uint32_t k = 0;
@@ -1766,14 +1773,14 @@ KORVO_AVX512 uint32_t DepthValuesSpan16(const Tri& T, const PixelState& S, SpanS
         const bool row = lanes == 16 && id[15] - id[0] == 15;
         if (row) {
             mask = DepthCompare16(S.zFunc, z, _mm512_loadu_si512(depth + id[0]));
-            if (S.zUpdate && mask) _mm512_mask_storeu_epi32(depth + id[0], __mmask16(mask), z);
+            if (write && mask) _mm512_mask_storeu_epi32(depth + id[0], __mmask16(mask), z);
         } else {
             // Pixels from several rows (or fewer than sixteen): the stored depths gathered, and those
             // that pass scattered back (the pixels of a span are distinct, so no two lanes write one word).
             const __mmask16 live = __mmask16((1u << lanes) - 1);
             const __m512i vid = _mm512_loadu_si512(id);
             mask = DepthCompare16(S.zFunc, z, _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live, vid, depth, 4)) & live;
-            if (S.zUpdate && mask) _mm512_mask_i32scatter_epi32(depth, __mmask16(mask), vid, z, 4);
+            if (write && mask) _mm512_mask_i32scatter_epi32(depth, __mmask16(mask), vid, z, 4);
         }
         if (mask == 0xFFFFu && k == i) {
             k += 16;
@@ -1948,12 +1955,16 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
     // Where every pixel passes the alpha compare, testing depth before shading or after it keeps the
     // same pixels and writes the same depths, and the pixels that fail it are not shaded.
     const bool zEarly = S.zEnable && (S.zEarly || T.alphaPasses), zLate = S.zEnable && !zEarly;
-    // Depth of every covered pixel; those that fail an early test drop out here.
+    // Depth of every covered pixel; those that fail the depth test drop out here. With the test made
+    // late (after the alpha compare) a pixel that fails it now fails it then too, since no other pixel
+    // of the span writes its depth in between, and writes nothing either way: it is dropped before it
+    // is shaded, and the depths are written by the late test, for the pixels that pass the compare.
+    const bool write = zEarly && S.zUpdate;
     uint32_t n = m;
-    if (gAvx512 && zEarly && S.pixFmt != 2) {
-        n = DepthValuesSpan16(T, S, sp, depth, m);
-    } else if (gAvx2 && zEarly && S.pixFmt != 2) {
-        n = DepthSpan8T<true>(&T, S, sp, depth, m);
+    if (gAvx512 && S.zEnable && S.pixFmt != 2) {
+        n = DepthValuesSpan16(T, S, sp, depth, m, write);
+    } else if (gAvx2 && S.zEnable && S.pixFmt != 2) {
+        n = DepthSpan8T<true>(&T, S, sp, depth, m, write);
     } else if (S.zEnable || S.fogSel) {  // (else no step reads a pixel's depth)
         if (gAvx2) DepthValues8(T, m, sp);
         else DepthValues4(T, m, sp);
@@ -1961,7 +1972,7 @@ void ShadeSpan(const Tri& T, const PixelState& S, SpanScratch& sp, uint32_t m) {
             for (uint32_t i = 0; i < m; ++i) sp.qz[i] = QuantiseZ(2, sp.z[i]);
         else
             CopySpan(sp.qz, sp.z, m);
-        if (zEarly) n = gAvx2 ? DepthSpan8(S, sp, depth, m) : DepthSpan(S, sp, depth, m);
+        if (S.zEnable) n = gAvx2 ? DepthSpan8(S, sp, depth, m, write) : DepthSpan(S, sp, depth, m, write);
     }
     if (n == 0) return;
     // A flat triangle gives every pixel the same combiner output: its first pixels are shaded and the
@@ -2093,24 +2104,26 @@ inline bool TilesMaySkip(const Tri& T, const PixelState& S) {
 // Returns whether any is skipped.
 bool SkipDepthTiles(const Tri& T, const PixelState& S, int32_t ty, int32_t y0, int32_t y1, uint8_t* skip) {
     const int32_t tx0 = (T.px0 - S.offX) / kTile, tx1 = (T.px1 - S.offX) / kTile;
-    // The span pipeline computes a0 + ax x + ay y in floats at pixel centres: three roundings, each
-    // off by at most 2^-24 of a value no larger than |a0| + |ax x| + |ay y|. The smallest value of the
-    // plane over a rectangle of centres is at one of its corners; taking off 2^-21 of that magnitude
-    // and one more leaves a value no pixel's depth is below.
+    // The span pipeline computes a0 + ax x + ay y in floats at pixel centres: three roundings, each off
+    // by at most 2^-24 of a value no larger than |a0| + |ax x| + |ay y|, which is at most `mag` over the
+    // rows' part of the box. Over a tile's columns of the box the plane is smallest at the first column
+    // where it rises to the right, at the last where it falls; taking off 2^-21 of mag and one more
+    // leaves a value no pixel's depth in the tile is below.
     const double a0 = T.z.a0, ax = T.z.ax, ay = T.z.ay;
+    const double fx0 = double(T.px0) + 0.5, fx1 = double(T.px1) + 0.5;
     const double fy0 = double(y0) + 0.5, fy1 = double(y1) + 0.5;
-    const double yLo = std::min(ay * fy0, ay * fy1), yMag = std::max(std::fabs(ay * fy0), std::fabs(ay * fy1));
+    const double mag = std::fabs(a0) + std::max(std::fabs(ax * fx0), std::fabs(ax * fx1)) +
+                       std::max(std::fabs(ay * fy0), std::fabs(ay * fy1));
+    const double rowLo = a0 + std::min(ay * fy0, ay * fy1) - mag * 0x1p-21 - 1.0;
+    const int32_t first = ax >= 0.0 ? S.offX : S.offX + kTile - 1;  // of tile 0's columns, the lowest
     const bool less = S.zFunc == 1;
     uint32_t* const zmax = gTileMax + ty * kTileCols;
     uint8_t* const st = gTileState + ty * kTileCols;
     const uint8_t drawn = S.zUpdate ? kTileLoose : kTileExact;
     bool any = false;
     for (int32_t tx = tx0; tx <= tx1; ++tx) {
-        const int32_t cx0 = std::max(T.px0, tx * kTile + S.offX), cx1 = std::min(T.px1, tx * kTile + kTile - 1 + S.offX);
-        const double fx0 = double(cx0) + 0.5, fx1 = double(cx1) + 0.5;
-        const double lo = a0 + std::min(ax * fx0, ax * fx1) + yLo;
-        const double mag = std::fabs(a0) + std::max(std::fabs(ax * fx0), std::fabs(ax * fx1)) + yMag;
-        const double zl = lo - mag * 0x1p-21 - 1.0;
+        const int32_t cx = std::clamp(tx * kTile + first, T.px0, T.px1);
+        const double zl = rowLo + ax * (double(cx) + 0.5);
         const uint32_t qz = QuantiseZ(S.pixFmt, zl <= 0.0 ? 0u : zl >= 16777215.0 ? 16777215u : uint32_t(zl));
         if (st[tx] == kTileUnknown) zmax[tx] = TileDepthMax(tx, ty), st[tx] = kTileExact;
         bool fails = less ? qz >= zmax[tx] : qz > zmax[tx];
@@ -2144,14 +2157,15 @@ KORVO_AVX2 uint32_t GatherRun8(SpanScratch& sp, uint32_t m, int32_t x, uint32_t 
 }
 
 // RowSpan of rows [y0, y1] of a triangle whose box is under 16 pixels wide, sixteen pixels of a row at
-// once (hosts with AVX2): the first and last covered pixel of row y0 + i into xa[i], xb[i] (xa > xb
-// where none is). Each edge's value at the box's left pixel is stepped from row to row in 64 bits as
-// RowSpan computes it; across the row it is added to in 32-bit lanes, which keeps every sign when the
-// value is first clamped to +-2^30 and fifteen steps along the row stay under 2^30. False (nothing
-// written) when a step is larger: RowSpan then serves.
-KORVO_AVX2 bool NarrowRowSpans(const Tri& T, int32_t y0, int32_t y1, int32_t* xa, int32_t* xb) {
+// once (hosts with AVX2; eight where the box is under 8 pixels wide): the first and last covered pixel
+// of row y0 + i into xa[i], xb[i] (xa > xb where none is). Each edge's value at the box's left pixel is
+// stepped from row to row in 64 bits as RowSpan computes it; across the row it is added to in 32-bit
+// lanes, which keeps every sign when the value is first clamped to +-2^30 and fifteen steps along the row
+// stay under 2^30. False (nothing written) when a step is larger: RowSpan then serves.
+template <bool Wide>
+KORVO_AVX2 bool NarrowRowSpans8(const Tri& T, int32_t y0, int32_t y1, int32_t* xa, int32_t* xb) {
     constexpr int64_t kLim = int64_t(1) << 30;
-    const __m256i k0 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), k1 = _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i k0 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), k8 = _mm256_set1_epi32(8);
     __m256i s0[3], s1[3];
     int64_t w[3], dw[3];
     const int64_t sx0 = int64_t(T.px0) * 16 + 8, sy0 = int64_t(y0) * 16 + 8;
@@ -2159,7 +2173,8 @@ KORVO_AVX2 bool NarrowRowSpans(const Tri& T, int32_t y0, int32_t y1, int32_t* xa
         const int64_t st = T.e[e].a * 16;
         if (st * 15 >= kLim || st * 15 <= -kLim) return false;
         const __m256i st8 = _mm256_set1_epi32(int32_t(st));
-        s0[e] = _mm256_mullo_epi32(k0, st8), s1[e] = _mm256_mullo_epi32(k1, st8);
+        s0[e] = _mm256_mullo_epi32(k0, st8);
+        if (Wide) s1[e] = _mm256_add_epi32(s0[e], _mm256_mullo_epi32(k8, st8));
         w[e] = T.e[e].a * sx0 + T.e[e].b * sy0 + T.e[e].c - T.e[e].bias;
         dw[e] = T.e[e].b * 16;
     }
@@ -2169,11 +2184,11 @@ KORVO_AVX2 bool NarrowRowSpans(const Tri& T, int32_t y0, int32_t y1, int32_t* xa
         for (unsigned e = 0; e < 3; ++e) {
             const __m256i c = _mm256_set1_epi32(int32_t(std::clamp(w[e], -kLim, kLim)));
             o0 = _mm256_or_si256(o0, _mm256_add_epi32(c, s0[e]));
-            o1 = _mm256_or_si256(o1, _mm256_add_epi32(c, s1[e]));
+            if (Wide) o1 = _mm256_or_si256(o1, _mm256_add_epi32(c, s1[e]));
             w[e] += dw[e];
         }
-        const uint32_t outside = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(o0))) |
-                                 uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(o1))) << 8;
+        uint32_t outside = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(o0)));
+        if (Wide) outside |= uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(o1))) << 8;
         const uint32_t in = ~outside & valid;
         if (in) {
             xa[i] = T.px0 + std::countr_zero(in);
@@ -2183,6 +2198,54 @@ KORVO_AVX2 bool NarrowRowSpans(const Tri& T, int32_t y0, int32_t y1, int32_t* xa
         }
     }
     return true;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warning as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// NarrowRowSpans8 with a row's sixteen pixels in one vector (hosts with AVX-512).
+KORVO_AVX512 bool NarrowRowSpans16(const Tri& T, int32_t y0, int32_t y1, int32_t* xa, int32_t* xb) {
+    constexpr int64_t kLim = int64_t(1) << 30;
+    const __m512i k = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i s[3];
+    int64_t w[3], dw[3];
+    const int64_t sx0 = int64_t(T.px0) * 16 + 8, sy0 = int64_t(y0) * 16 + 8;
+    for (unsigned e = 0; e < 3; ++e) {
+        const int64_t st = T.e[e].a * 16;
+        if (st * 15 >= kLim || st * 15 <= -kLim) return false;
+        s[e] = _mm512_mullo_epi32(k, _mm512_set1_epi32(int32_t(st)));
+        w[e] = T.e[e].a * sx0 + T.e[e].b * sy0 + T.e[e].c - T.e[e].bias;
+        dw[e] = T.e[e].b * 16;
+    }
+    const uint32_t valid = (2u << (T.px1 - T.px0)) - 1;
+    for (int32_t i = 0; i <= y1 - y0; ++i) {
+        __m512i o = zero;
+        for (unsigned e = 0; e < 3; ++e) {
+            const __m512i c = _mm512_set1_epi32(int32_t(std::clamp(w[e], -kLim, kLim)));
+            o = _mm512_or_si512(o, _mm512_add_epi32(c, s[e]));
+            w[e] += dw[e];
+        }
+        const uint32_t in = uint32_t(_mm512_cmpge_epi32_mask(o, zero)) & valid;
+        if (in) {
+            xa[i] = T.px0 + std::countr_zero(in);
+            xb[i] = T.px0 + 31 - std::countl_zero(in);
+        } else {
+            xa[i] = 1, xb[i] = 0;
+        }
+    }
+    return true;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// NarrowRowSpans8 or NarrowRowSpans16, as the host allows.
+bool NarrowRowSpans(const Tri& T, int32_t y0, int32_t y1, int32_t* xa, int32_t* xb) {
+    if (gAvx512) return NarrowRowSpans16(T, y0, y1, xa, xb);
+    if (T.px1 - T.px0 < 8) return NarrowRowSpans8<false>(T, y0, y1, xa, xb);
+    return NarrowRowSpans8<true>(T, y0, y1, xa, xb);
 }
 
 constexpr uint32_t kPrefetchAhead = 256;  // pixels
@@ -2366,8 +2429,15 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
     auto shade = [&](uint32_t n) {
         if (!(keeps && UnchangedWhereAlphaZero(S, sp, n))) ShadeSpan(T, S, sp, n);
     };
-    const bool tiles = TilesMaySkip(T, S);
+    // A small triangle reaches at most four tiles, and looking at them costs about as much as shading
+    // it. Each small triangle looked at that skips nothing takes one from a credit, each that skips
+    // something adds eight; with no credit left (as where the scene is drawn from back to front) only
+    // one small triangle in eight is looked at. What is skipped or not never changes a pixel.
+    const bool small = T.px1 - T.px0 < kTile && y1 - y0 < kTile;
+    const bool tiles =
+        TilesMaySkip(T, S) && (!small || sp.smallTileCredit > 0 || (++sp.smallTileProbe & 7) == 0);
     if (!tiles) MarkDepthTiles(S, T.px0, T.px1, y0, y1);
+    bool skipped = false;
     uint8_t skip[kTileCols];
     int32_t tileRow = -1;
     bool anySkip = false;
@@ -2426,6 +2496,7 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
                 tileRow = ty;
                 const int32_t top = ty * kTile + S.offY;
                 anySkip = SkipDepthTiles(T, S, ty, std::max(y0, top), std::min(y1, top + kTile - 1), skip);
+                skipped |= anySkip;
             }
             if (anySkip) {
                 // Runs of pixels in tiles that are not skipped.
@@ -2447,6 +2518,10 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
         gather(xa, xb, base, fy);
     }
     if (m) shade(m);
+    if (small && tiles) {
+        int32_t& credit = sp.smallTileCredit;
+        credit = skipped ? std::min(credit + 8, 64) : std::max(credit - 1, 0);
+    }
 }
 
 inline void DrawRows(const Tri& T, const PixelState& S, Scratch& sc, int32_t y0, int32_t y1) {

@@ -443,6 +443,23 @@ TEST_F(SitDevTest, OnlyTheFirstPlayersEntriesMatch) {
     EXPECT_EQ(SitDev_gScriptMgr.queueCount, 0);
 }
 
+// The queue is drained once a frame, but every record looks through all of it: a record of the second
+// entry's situation plays in the same frame as the first entry's, each on its own channel.
+TEST_F(SitDevTest, EachRecordFindsItsOwnSituationAnywhereInTheFramesQueue) {
+    SscrScript s = OneRecord(5, Responses({0}));
+    s.responses.push_back({7, 1, ""});
+    SscrSituation later = s.situations[0];
+    later.situation = 9;
+    later.actions = {1};
+    s.situations.push_back(later);
+    s.actions.push_back(Bank({40}));
+    Load(s);
+    Run({{0, 5}, {0, 9}});
+    EXPECT_EQ(rec.Count("crowd 1 0"), 1);
+    EXPECT_EQ(rec.Count("comment 0 40"), 1);
+    EXPECT_EQ(SitDev_gScriptMgr.queueCount, 0);
+}
+
 TEST_F(SitDevTest, ANoRepeatRecordPlaysOncePerShotSetUp) {
     SscrScript s = OneRecord(5, Responses({0}));
     s.situations[0].noRepeatSlot = 5;

@@ -175,6 +175,85 @@ TEST_F(SampleCamerasTest, TheGolferAndTheBallAreInViewAtAddressOnEverySampleHole
     }
 }
 
+// At putt address a right-handed golfer stands beside the ball, on the left of it as the camera behind the
+// ball sees it (for a putt along +z, at +x). The putt camera stands off the line on the other side, so the
+// cup shows clear of the golfer's body instead of behind it. (Project's x grows towards +x for a camera
+// looking along +z, which is the picture's left.)
+TEST_F(SampleCamerasTest, AtPuttAddressTheCupShowsBesideTheGolfer) {
+    struct Case {
+        Point address, cup;
+    } cases[] = {{{0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 7.0f}},
+                 {{10.0f, 2.0f, 20.0f}, {4.0f, 2.2f, 22.0f}},
+                 {{-3.0f, 0.0f, 4.0f}, {-3.5f, 0.0f, 1.5f}}};
+    for (const Case& c : cases)
+        for (CameraShotState_e state : {CameraShotState_e(2), CameraShotState_e(3)}) {
+            ASSERT_TRUE(StartCamera(state, c.address, c.cup, kPutter));
+            float dx = c.cup.x - c.address.x, dz = c.cup.z - c.address.z;
+            const float l = std::sqrt(dx * dx + dz * dz);
+            dx /= l, dz /= l;
+            // The golfer's body as the sample golfer stands: a third of a yard to the side of the ball, a
+            // fifth of a yard either side of that, up to the head.
+            const Point stance{c.address.x + 0.33f * dz, c.address.y, c.address.z - 0.33f * dx};
+            float cupX = 0, cupY = 0, x = 0, y = 0;
+            ASSERT_TRUE(Project(c.cup, &cupX, &cupY));
+            EXPECT_LT(std::fabs(cupX), 0.5f) << "the cup well inside the picture";
+            for (const float side : {-0.2f, 0.2f})
+                for (const float up : {0.0f, 1.0f, 1.8f}) {
+                    const Point body{stance.x + side * dz, stance.y + up, stance.z - side * dx};
+                    ASSERT_TRUE(Project(body, &x, &y));
+                    EXPECT_LT(cupX, x - 0.15f) << "state " << int(state) << ", body " << side << " " << up;
+                }
+        }
+}
+
+// A short putt rolling into the cup, watched by the roll camera: the golfer who stands beside the ball's
+// starting point stays whole in the picture, head and feet, and the camera keeps clear of the body.
+TEST_F(SampleCamerasTest, TheRollCameraShowsTheWholeGolferOnAShortPutt) {
+    for (float length : {1.0f, 3.0f}) {
+        SCOPED_TRACE(length);
+        terrain_->Cups[2][1] = 0.0f;
+        terrain_->Cups[2][2] = length;
+        const Point address{0.0f, 0.0f, 0.0f};
+        ASSERT_TRUE(StartCamera(CameraShotState_e(3), address, {0.0f, 0.0f, length}, kPutter));
+        std::memcpy(cc.m_Pos, pos, 16);
+        std::memcpy(cc.m_LookAt, look, 16);
+        PhysicsBall_t& ball = GetGamePlayerCoreShotInfo(0)->ball;
+        ball = PhysicsBall_t{};
+        ball.currentMaterial = -1;
+        ball.motionState = kBallFlying;
+        ball.groundBounceCount = 1;
+        ball.position[3] = ball.launchPoint[3] = 1.0f;
+        SetBallUpdatesThisFrame(true);
+        GolfCamera_InitBallFlightCamera(&cc, 0);
+        // Rolling along +z, slowing evenly to rest at the cup in two seconds.
+        const float decel = length / 2.0f, v0 = 2.0f * length / 2.0f;
+        for (int frame = 1; frame <= 100; ++frame) {
+            const float t = 0.02f * float(frame), v = std::max(0.0f, v0 - decel * t);
+            ball.position[2] = std::min(length, v0 * t - 0.5f * decel * t * t);
+            if (v == 0.0f) ball.motionState = kBallStopped;
+            ball.velocity[2] = v * 0.02f * 36.0f;
+            ball.shownSpeed = v;
+            GolfCamera_ProcessBallFlightCamera(&cc, 0);
+            if (frame < 10) continue;
+            std::memcpy(pos, cc.m_Pos, 16);
+            std::memcpy(look, cc.m_LookAt, 16);
+            const CameraChainLink* shown =
+                cc.m_Settings.m_pNextLink ? cc.m_Settings.m_pNextLink : cc.m_Settings.m_pCurLink;
+            ASSERT_NE(shown, nullptr);
+            script = shown->m_pScript;
+            // The golfer stands a third of a yard to the side of the address (at +x for a putt along +z).
+            for (const float up : {0.0f, 1.9f}) {
+                float x = 0, y = 0;
+                ASSERT_TRUE(Project({0.33f, up, 0.0f}, &x, &y)) << "frame " << frame << ": behind the camera";
+                EXPECT_LT(std::fabs(x), 0.95f) << "frame " << frame << ", height " << up;
+                EXPECT_LT(std::fabs(y), 0.95f) << "frame " << frame << ", height " << up;
+            }
+            const float dx = pos[0] - 0.33f, dz = pos[2];
+            EXPECT_GT(std::sqrt(dx * dx + dz * dz), 1.5f) << "frame " << frame << ": the camera at the golfer";
+        }
+    }
+}
+
 TEST_F(SampleCamerasTest, AimingTurnsTheAddressCameraRoundTheBall) {
     const Point address{0.0f, 1.0f, 5.0f};
     ASSERT_TRUE(StartCamera(CameraShotState_e(3), address, {0.0f, 0.0f, 205.0f}, kDriver));

@@ -145,9 +145,9 @@ TEST_F(CalendarMovie, TheBracketShowsItsTextsAndColoursAndTheBannerItsLines) {
     gUIChiron.Show();
     ASSERT_TRUE(FramesUntil([] { return Open(gUIChiron); }));
     for (int i = 0; i < 5; ++i) ZIF_vUpdate(20);
-    EXPECT_EQ(Text("ichry.l1"), " The Fairways");
     EXPECT_EQ(Text("ichry.l2"), " \"Back Nine\"");
-    EXPECT_EQ(Text("ichry.l3"), " Clubhouse Sessions");
+    EXPECT_EQ(Text("ichry.l13"), " The Fairways -  Clubhouse Sessions") << "artist and album on one line";
+    EXPECT_LT(Number("chry._y") + Number("chry._height"), Number("iTbox._y")) << "clear of the help text";
     EXPECT_EQ(ZifControllerListener::Top() == &gUIChiron || gUIChiron.mPriority == 0, true);
     // It closes itself once five seconds of the time base have passed, not before.
     Clock_Step(4 * OS_TIMER_CLOCK);

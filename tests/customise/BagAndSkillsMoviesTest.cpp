@@ -3,6 +3,8 @@
 // clips it reaches by path.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 
 #include "career/UserInfo.h"
@@ -113,6 +115,30 @@ TEST_F(BagAndSkillsMovies, TheSkillsScreenOpensOnItsMovieAndRefreshesWhenTheMovi
     // Row 0 held level 2 at the start: two locked bars, then off.
     EXPECT_EQ(Text("skls.skls.fullclip.m0.points.b1.st"), "locked");
     EXPECT_EQ(Text("skls.skls.fullclip.m0.points.b2.st"), "off");
+}
+
+// The golfer and the editor's backdrop lie under every menu the editor opens beside them, and the skill
+// page ends where the help box begins, so neither covers the other's text.
+TEST_F(BagAndSkillsMovies, TheEditorsMenusLieOverTheGolferAndTheSkillPageAboveTheHelpBox) {
+    LoadMovies({"ui/fe_root.zfx", "movies/skills.zfx"});
+    if (HasFatalFailure()) return;
+    auto depth = [](const char* clip) {
+        char result[256];
+        ZifCallFunction("getDepth", result, clip, 0);
+        return std::atoi(result);
+    };
+    const int golfer = depth("iFaceMoldScreens");
+    for (const char* menu : {"iTglMenu", "psmu", "pspu", "skls", "nbag"}) EXPECT_GT(depth(menu), golfer) << menu;
+    EXPECT_GT(depth("iFaceMoldOver"), depth("skls")) << "the loading card covers the menus";
+    gUIFaceMold.mNewUser = 0;
+    gUISkills.mState = 0;
+    gUISkills.mResume = 0;
+    gUISkills.Init();
+    OpenScreen(gUISkills);
+    ZIF_vUpdate(20);
+    const float bottom = Number("skls._y") + Number("skls.skls._y") + Number("skls.skls._height");
+    EXPECT_GT(Number("skls.skls._height"), 200.0f);
+    EXPECT_LE(bottom, Number("iTbox._y"));
 }
 
 }  // namespace

@@ -152,10 +152,10 @@ TEST_F(FaceGraphMovie, ThePointerDragsAPointToTheGraphsCorner) {
 TEST_F(FaceGraphMovie, TheGroupCounterStandsBesideTheTitle) {
     ShowHeadShape(4);
     e.UpdateAdjustmentGroupCountDisplay();
-    EXPECT_EQ(Text("iFaceMoldOver.mtglArt.mtgl.scrnum"), "5 / 11");
+    EXPECT_EQ(Text("iTglMenu.scrnum"), "5 / 11");
     e.mCurrentFlowScreen = 4;
     e.UpdateAdjustmentGroupCountDisplay();
-    EXPECT_EQ(Text("iFaceMoldOver.mtglArt.mtgl.scrnum"), "");
+    EXPECT_EQ(Text("iTglMenu.scrnum"), "");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ protected:
         ScreenMovieTest::TearDown();
     }
     static std::string In(const char* path) { return std::string(kEditor) + "." + path; }
-    // A clip's alpha: the runtime reads "_alpha" back as 0, so it is taken from the clip's own record.
+    // A clip's alpha, from the clip's own record.
     static float Alpha(const std::string& path) {
         ZifValue* v = ZifActionInterpreter::getVariable(ZifFindLevelInstance(0), nullptr, path.c_str(), true, true);
         auto* clip = static_cast<ZifCIH*>(v);
@@ -82,10 +82,25 @@ TEST_F(FaceMoldMovies, TheEditorsClipsAnswerThePathsTheGameUses) {
     EXPECT_EQ(Text("iFaceMoldOver.fmld.fmld.t"), "Loading");
 }
 
+// The shop's money line: the game writes the money into the help box's line, and the editor's movie shows
+// and hides that line (no text of its own that nothing fills).
+TEST_F(FaceMoldMovies, TheMoneyLineShowsTheMoneyTheGameWrites) {
+    Open("fmac");
+    DiagCapture diag;
+    ZifSetInternalVariable("iTbox.topCircMoney.text.topTextMoney", "$2,500");
+    EXPECT_FALSE(diag.contains("names no clip"));
+    EXPECT_EQ(Visible("iTbox.topCircMoney"), 0) << "hidden until the shop shows it";
+    gFrontEndMovie->Call("ShowTopTextMoney", "/fmac/fmac");
+    EXPECT_EQ(Visible("iTbox.topCircMoney"), 1);
+    EXPECT_EQ(Text("iTbox.topCircMoney.text.topTextMoney"), "$2,500");
+    gFrontEndMovie->Call("HideTopTextMoney", "/fmac/fmac");
+    EXPECT_EQ(Visible("iTbox.topCircMoney"), 0);
+}
+
 // The logo-shape preview beside the toggle menu turns to the square or the wide shape; the toggle menu
 // itself still opens without art (its signature names no clip of that name).
 TEST_F(FaceMoldMovies, TheLogoShapePreviewShowsOneShapeAtATime) {
-    const std::string preview = "iFaceMoldOver.mtglArt.mtgl.tatprev";
+    const std::string preview = "iFaceMoldOver.mtglArt.art.tatprev";
     EXPECT_EQ(Visible(preview + ".sq"), 0);
     EXPECT_EQ(Visible(preview + ".wide"), 0);
     for (const char* label : {"a1", "a0", "a1"}) {
@@ -100,8 +115,8 @@ TEST_F(FaceMoldMovies, TheLogoShapePreviewShowsOneShapeAtATime) {
     EXPECT_EQ(Visible("iFaceMoldOver.mtglArt"), 1) << "the toggle menu's screen takes the preview for no clip of its own";
 }
 
-// Each ring state plays its label on the ring: the reduced ring (a page open over it) and the closed ring
-// hide their items, and the movie loaded late takes the state the editor already holds.
+// Each ring state plays its label on the ring: the normal and the reduced ring (a page open beside it) show
+// their items, the closed ring hides them, and the movie loaded late takes the state the editor already holds.
 TEST_F(FaceMoldMovies, RingStatesShowOrHideTheRing) {
     gUIFaceMold.SetRingState(UIFaceMold::kRingClosed);
     Open("fmac");
@@ -110,8 +125,8 @@ TEST_F(FaceMoldMovies, RingStatesShowOrHideTheRing) {
         UIFaceMold::FMRingState state;
         float visible, alpha;
     };
-    for (const Case& c : {Case{UIFaceMold::kRingReduced, 0, 100}, Case{UIFaceMold::kRingClosed, 0, 100},
-                          Case{UIFaceMold::kRingNormal, 1, 100}, Case{UIFaceMold::kRingReduced, 0, 100}}) {
+    for (const Case& c : {Case{UIFaceMold::kRingReduced, 1, 100}, Case{UIFaceMold::kRingClosed, 0, 100},
+                          Case{UIFaceMold::kRingNormal, 1, 100}, Case{UIFaceMold::kRingReduced, 1, 100}}) {
         SCOPED_TRACE(c.state);
         gUIFaceMold.SetRingState(c.state);
         ZIF_vUpdate(20);
@@ -143,7 +158,7 @@ TEST_F(FaceMoldMovies, ActiveStatesFadeTheToggleMenuAndTheDarkDiscByLayout) {
         gUIFaceMold.mNewUser = c.newUser;
         gUIFaceMold.mTv = -1;
         gUIFaceMold.ManageToggleActiveState();
-        EXPECT_EQ(Alpha("iFaceMoldOver.mtglArt.mtgl"), c.toggleAlpha);
+        EXPECT_EQ(Alpha("iTglMenu"), c.toggleAlpha) << "the editor fades the toggle menu itself";
         EXPECT_EQ(gUIFaceMold.mTv, c.tv);
         EXPECT_EQ(Visible("iFaceMold.blackCircle"), c.circleAfterToggle);
         gUIFaceMold.ManageProShopActiveState();
@@ -172,6 +187,32 @@ TEST_F(FaceMoldMovies, TheRingFinishesOpeningWithItsLabelsDrawn) {
     EXPECT_EQ(Text("iFaceMold.level1.menu.m0.t2"), "and skin");
     EXPECT_EQ(Text("iFaceMold.level1.menu.m1.t"), "Head");
     EXPECT_EQ(Text("iFaceMold.level1.menu.m1.t2"), "shape");
+    gUIFaceMold.SetLayout(0);
+}
+
+// With the ring's input (layout 1) on the reduced ring the editor opens with, moving the selection moves
+// the highlighted square and names the page it leads to under the column.
+TEST_F(FaceMoldMovies, TheReducedRingShowsWhereItsSelectionMoves) {
+    uitest::KeepStringTable(0, {{"UI_FMM_FMHS", "Hair<BR>and skin"}, {"UI_FMM_GHead", "Head<BR>shape"}});
+    uitest::UseLanguage(0);
+    gUIFaceMold.mMode = 0;
+    gUIFaceMold.SetLayout(1);
+    gUIFaceMold.SetRingState(UIFaceMold::kRingReduced);
+    gUIFaceMold.PushLevel(nullptr, nullptr, 7, true);
+    for (int i = 0; i < 50; ++i) ZIF_vUpdate(20);
+    ASSERT_NE(gUIFaceMold.mState & ZifScreenSubscriber::kOpen, 0u);
+    EXPECT_EQ(Visible("iFaceMold.level1.menu"), 1);
+    auto lit = [](int k) {  // the highlighted square is frame "a", the third
+        return Number("iFaceMold.level1.menu.m" + std::to_string(k) + "._currentframe") == 3;
+    };
+    for (int step : {1, 2, 0}) {
+        SCOPED_TRACE(step);
+        gUIFaceMold.mCursor.ActivateItem(step, 1);
+        for (int i = 0; i < 10; ++i) ZIF_vUpdate(20);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(lit(k), k == step) << k;
+        const char* page[] = {"Hair", "Head", "UI_FMM_GBody"};
+        EXPECT_EQ(Text("iFaceMold.rl1"), page[step]);
+    }
     gUIFaceMold.SetLayout(0);
 }
 

@@ -235,7 +235,7 @@ TEST_F(ExtraScreensRun, ACourseNamedOnTheKeyboardAndBuiltIsSavedInTheProfile) {
     EXPECT_NE(Find(log, "var iCSel.shotName shot_ashb.tga", grid), std::string::npos) << log;
     const size_t holes = Find(log, "screen hsel open", courses);
     ASSERT_NE(holes, std::string::npos) << log;
-    const size_t complete = log.find("(complete)", holes);
+    const size_t complete = log.find("All 18 holes chosen", holes);
     ASSERT_NE(complete, std::string::npos) << "the random button fills the other holes\n" << log;
     const size_t saved = Find(log, "screen mcys open", complete);
     ASSERT_NE(saved, std::string::npos) << "Done saves the profile\n" << log;

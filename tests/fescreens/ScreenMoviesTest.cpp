@@ -57,6 +57,36 @@ TEST_F(ScreenMovies, OpeningEachScreenLoadsItsMovieWithItsItemClips) {
               Number("icrac.menu.m8._y") + Number("icrac.menu._y"));
 }
 
+// A grid item names its round hole; a chosen one its course, the course's hole and par, one not chosen yet
+// (hole -1) asks for a hole instead of showing a hole 0 of par 0.
+TEST_F(ScreenMovies, TheCreateACourseGridNamesChosenHolesAndAsksForTheOthers) {
+    Open("crac");
+    UICreateACourse::DstMenuItem_crac& item = gUICreateACourse.mItems.current;
+    struct Case {
+        int32_t hole, par;
+        const char* course;
+        const char *top, *bottom;
+    } cases[] = {{6, 4, "Ashbury Downs", "5. Ashbury Downs", "7   "}, {-1, 0, "Ashbury Downs", "5. ", ""}};
+    for (const Case& c : cases) {
+        item = UICreateACourse::DstMenuItem_crac{};
+        item.label = "ia";
+        item.index = 4;
+        item.hole = c.hole;
+        item.par = c.par;
+        item.courseName = c.course;
+        ZifCallFunction("Draw", nullptr, "icrac", 1, "4");
+        const std::string top = Text("icrac.menu.m4.t"), bottom = Text("icrac.menu.m4.t2");
+        EXPECT_EQ(top.rfind(c.top, 0), 0u) << top;
+        EXPECT_NE(bottom.find(c.bottom), std::string::npos) << bottom;
+        if (c.hole < 0) {
+            EXPECT_EQ(top.find("Ashbury"), std::string::npos) << "no course for a hole not chosen: " << top;
+            EXPECT_NE(top.find("UI_CracPickHole"), std::string::npos) << "the prompt's text: " << top;
+        } else {
+            EXPECT_NE(bottom.find(" 4"), std::string::npos) << "the par: " << bottom;
+        }
+    }
+}
+
 TEST_F(ScreenMovies, TheCourseSelectMovieAnswersWhetherItIsReady) {
     Open("csel");
     char reply[256] = {};

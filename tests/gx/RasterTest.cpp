@@ -420,6 +420,55 @@ TEST_F(GXTest, TilesSkipOnlyWhatFailsTheDepthTest) {
     }
 }
 
+// Small triangles look at the depth tiles only while looking skips something: a run drawn from back to
+// front (nothing to skip) leaves one in eight looked at, and then a run hidden on the left behind a near
+// quad and in front on the right must start them looking again. Every pixel and depth must be what the
+// reference path leaves, on one raster thread and on several, with the depths tested by "less" and by
+// "less or equal".
+TEST_F(GXTest, SmallTrianglesCoverWhatTheReferencePathCoversWhetherOrNotTheTilesAreLookedAt) {
+    auto cell = [](float x, float y, float z0, float z1, uint8_t shade) {
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        GXPosition3f32(x, y, z0), GXColor4u8(shade, 255 - shade, 90, 255);
+        GXPosition3f32(x + 5, y, z1), GXColor4u8(shade, 255 - shade, 90, 255);
+        GXPosition3f32(x + 5, y + 5, z1), GXColor4u8(shade, 255 - shade, 90, 255);
+        GXPosition3f32(x, y + 5, z0), GXColor4u8(shade, 255 - shade, 90, 255);
+        GXEnd();
+    };
+    auto draw = [&](GXCompare func) {
+        SetUp();
+        GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+        Quad(0, 0, W, H, 1.0f, kRed);
+        GXSetZMode(GX_TRUE, func, GX_TRUE);
+        for (int i = 0; i < 300; ++i)  // from back to front, each a little nearer
+            cell(float(i * 7 % 27), float(i * 11 % 27), 0.9f - 0.001f * float(i), 0.89f - 0.001f * float(i),
+                 uint8_t(i));
+        Quad(0, 0, 16, H, 0.1f, kBlue);
+        for (int i = 0; i < 300; ++i)  // behind the near quad on the left, in front of the run on the right
+            cell(float(i * 5 % 27), float(i * 13 % 27), 0.4f, i % 3 ? 0.4f : 0.05f, uint8_t(255 - i));
+        GXDrawDone();
+        std::vector<uint32_t> px(size_t(W) * H * 2);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                GXPeekARGB(uint16_t(x), uint16_t(y), &px[size_t(y) * W + size_t(x)]);
+                GXPeekZ(uint16_t(x), uint16_t(y), &px[size_t(W) * H + size_t(y) * W + size_t(x)]);
+            }
+        return px;
+    };
+    for (GXCompare func : {GX_LESS, GX_LEQUAL}) {
+        GXHost_SetReferencePath(true);
+        GXHost_SetThreads(1);
+        const std::vector<uint32_t> reference = draw(func);
+        // Most of the near quad shows (the cells that reach in front of it are a few).
+        EXPECT_GT(std::count(reference.begin(), reference.begin() + W * H, Argb6(0, 0, 255, 255)), 12 * H);
+        GXHost_SetReferencePath(false);
+        for (unsigned threads : {1u, 4u}) {
+            GXHost_SetThreads(threads);
+            EXPECT_EQ(draw(func), reference) << func << ", " << threads << " threads";
+        }
+    }
+    GXHost_SetThreads(0);
+}
+
 // Triangles whose box on screen is under 16 pixels wide have their rows found sixteen pixels at a time:
 // slivers, steep and nearly flat edges, and triangles reaching far off screen cut down by a narrow
 // scissor box (edge values beyond 32 bits at the box, and steps along a row too large for the 32-bit
@@ -470,17 +519,21 @@ TEST_F(GXTest, NarrowBoxesCoverWhatTheReferencePathCovers) {
 }
 
 // Where the rasterised alpha of every pixel of a triangle passes the alpha compare, the fast path tests
-// depth before shading even when the state asks for it after the compare. Triangles in perspective
-// (small cells and two large triangles, 1/w varying up to six times across one) with vertex alphas at
-// 255, at the compare's reference and one well below it, the combiner's alpha rising or falling with
-// the rasterised one, over an occluder and each other (depths written), must leave the colours and
-// depths the reference path leaves, on one raster thread and on several.
+// depth before shading even when the state asks for it after the compare; where it may not, the pixels
+// that fail the depth test are still dropped before shading, and the depths are written after the
+// compare. Triangles in perspective (small cells and two large triangles, 1/w varying up to six times
+// across one) with vertex alphas at 255, at the compare's reference and one well below it, the
+// combiner's alpha rising or falling with the rasterised one, over an occluder and each other, with
+// depths written or not and with compares that keep the nearer or the farther pixel, must leave the
+// colours and depths the reference path leaves, on one raster thread and on several.
 TEST_F(GXTest, AlphaComparesThatEveryPixelPassesKeepTheReferencePathsPixels) {
     struct Case {
         const char* name;
         bool inverted;  // the combiner's alpha is 255 minus the rasterised one, compared the other way
         uint8_t ref;
         uint8_t alpha[3];
+        GXCompare depth = GX_LEQUAL;
+        GXBool depthWrite = GX_TRUE;
     };
     const Case cases[] = {
         {"all at 255", false, 3, {255, 255, 255}},
@@ -488,6 +541,8 @@ TEST_F(GXTest, AlphaComparesThatEveryPixelPassesKeepTheReferencePathsPixels) {
         {"one vertex well below", false, 128, {60, 255, 255}},
         {"falling, all at the reference", true, 200, {200, 200, 200}},
         {"falling, one vertex well below", true, 200, {140, 255, 255}},
+        {"one vertex well below, less, depths kept", false, 128, {60, 255, 255}, GX_LESS, GX_FALSE},
+        {"falling, one vertex well below, the farther kept", true, 200, {140, 255, 255}, GX_GREATER, GX_TRUE},
     };
     // Eye-space positions for pixel (px, py) at eye depth ze, so the triangle lies on the screen where
     // its pixel coordinates say.
@@ -504,6 +559,7 @@ TEST_F(GXTest, AlphaComparesThatEveryPixelPassesKeepTheReferencePathsPixels) {
         vertex(0, 0, -2, 255, 250), vertex(16, 0, -2, 255, 250), vertex(16, 32, -2, 255, 250), vertex(0, 32, -2, 255, 250);
         GXEnd();
         GXSetZCompLoc(GX_FALSE);
+        GXSetZMode(GX_TRUE, k.depth, k.depthWrite);
         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
         GXSetAlphaUpdate(GX_FALSE);
         if (k.inverted) {

@@ -147,6 +147,20 @@ TEST_F(Movies, TheMessageScreensAndTheStripShowTheirTexts) {
     EXPECT_EQ(Number("ispud.strip._visible"), 0);
 }
 
+// An award message hides itself after four seconds (the movie's timer); an end-of-turn message (types 12
+// to 22 and 25) stays until the game advances it.
+TEST_F(Movies, OnlyAwardMessagesHideThemselves) {
+    UIHighImpactMessages& high = gUIHighImpactMessages;
+    for (int32_t type = 0; type <= 26; ++type) {
+        high.mMt = type;
+        gHudMovie->Call("ShowMessage", "ihhim");
+        for (int i = 0; i < 5 * 50; ++i) ZIF_vUpdate(20);
+        const bool endOfTurn = (type >= 12 && type <= 22) || type == 25;
+        EXPECT_EQ(Number("ihhim.panel._visible"), endOfTurn ? 1 : 0) << "type " << type;
+        gHudMovie->Call("HideMessage", "ihhim");
+    }
+}
+
 TEST_F(Movies, LoadingReportsTheSpinBallAndTheOverlaysBox) {
     EXPECT_FLOAT_EQ(gUIHud.mTsx, 430.0f);
     EXPECT_FLOAT_EQ(gUIHud.mTsh, 40.0f);

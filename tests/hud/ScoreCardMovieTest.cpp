@@ -91,6 +91,23 @@ TEST_F(CardMovies, OpeningTheCardFillsItAndShowsTheViewsLayout) {
     gUIScoreCard.mViews[0] = 0;
 }
 
+// Each display mode shows its one panel: the leaderboard for modes 5, 12 and 13, the challenge, skills and
+// skins panels for 9, 11 and 4, and the grid for every other mode.
+TEST_F(CardMovies, EachDisplayModeShowsItsPanel) {
+    const char* const panels[5] = {"leaderClip", "challengeClip", "skillsClip", "skinLeaderClip", "scoreCardClip"};
+    const std::vector<std::pair<int32_t, int>> table = {{0, 4}, {1, 4}, {3, 4},  {4, 3},  {5, 0},
+                                                        {9, 1}, {11, 2}, {12, 0}, {13, 0}, {14, 4}};
+    for (const auto& [mode, shown] : table) {
+        gUIScoreCard.mMovieDispMode = mode;
+        gHudMovie->Call("NewDispMode", "iScoreCard");
+        for (int p = 0; p < 5; ++p)
+            EXPECT_EQ(Number((std::string("iScoreCard.") + panels[p] + "._visible").c_str()), p == shown ? 1 : 0)
+                << "mode " << mode << ", " << panels[p];
+    }
+    gUIScoreCard.mMovieDispMode = 0;
+    gHudMovie->Call("NewDispMode", "iScoreCard");
+}
+
 TEST_F(CardMovies, OpeningTheEndOfRoundScreenShowsItsMovie) {
     gHudMovie->Call("gotoAndPlay", "endg", "open");
     ZIF_vUpdate(20);
@@ -106,6 +123,24 @@ TEST_F(CardMovies, TheEndOfRoundMenusShowTheirLevelsAndAnswerTheScreen) {
     EXPECT_EQ(Number("iEndGame.level2._visible"), 1);
     EXPECT_EQ(Number("iEndGame.level1._visible"), 0);
     gHudMovie->Call("HideSkillsButtons", "iEndGame");
+    EXPECT_EQ(Number("iEndGame.skills._visible"), 0);
+}
+
+// The bar at the bottom says how to go on on every level; the golfer-editing button, captioned, goes
+// with the experience level only, and stays away once the screen has hidden it.
+TEST_F(CardMovies, TheEndOfRoundScreenNamesItsPromptAndItsSkillsButton) {
+    ASSERT_FALSE(Locale_GetString("UI_Continue")[0] == 0);
+    ASSERT_FALSE(Locale_GetString("UI_MM_MySkills")[0] == 0);
+    EXPECT_EQ(TextOf("iEndGame.next.cap"), Locale_GetString("UI_Continue"));
+    EXPECT_EQ(TextOf("iEndGame.skills.cap"), Locale_GetString("UI_MM_MySkills"));
+    for (const int level : {1, 2, 3}) {
+        gHudMovie->Call(("ShowMenu" + std::to_string(level)).c_str(), "iEndGame");
+        EXPECT_EQ(Number("iEndGame.next._visible"), 1) << level;
+        EXPECT_EQ(Number("iEndGame.skills._visible"), level == 3 ? 1 : 0) << level;
+    }
+    gHudMovie->Call("HideSkillsButtons", "iEndGame");
+    gHudMovie->Call("ShowMenu1", "iEndGame");
+    gHudMovie->Call("ShowMenu3", "iEndGame");
     EXPECT_EQ(Number("iEndGame.skills._visible"), 0);
 }
 

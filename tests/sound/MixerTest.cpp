@@ -268,6 +268,17 @@ TEST_F(Mixer, XaAndMtVoicesPlayWhatTheirDecodersGive) {
     EXPECT_EQ(gEnded, std::vector<int32_t>{1});
 }
 
+// A voice's block decoder is taken from the mixer's library heap, not from the game's heaps.
+TEST_F(Mixer, BlockDecodersLiveInTheLibraryHeap) {
+    const std::vector<uint8_t> xa = XaEncode(std::vector<int16_t>(56, 100));
+    Start(0, 10, Bytes(xa), 56);
+    const auto* u = reinterpret_cast<const SFILTERUNPACK*>(sndmix.voices[0].unpacker);
+    ASSERT_NE(u, nullptr);
+    const uint8_t* d = static_cast<const uint8_t*>(u->decoder);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d >= Arena(0) && d < Arena(256 * 1024)) << static_cast<const void*>(d);
+}
+
 TEST_F(Mixer, ALoopedXaVoiceRestartsWithTheHistoryOfItsLoopStart) {
     std::vector<int16_t> pcm(28 * 4);
     for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(((i * 97) % 3000) - 1500);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 #include "course/BallShadow.h"
@@ -38,6 +39,8 @@
 #include "tests/support/DiagCapture.h"
 #include "tests/support/DrawProbe.h"
 #include "tests/support/TerrainFixture.h"
+#include "tools/writers/GcbWriter.h"
+#include "tools/writers/HoleManifestWriter.h"
 #include "tools/writers/TerWriter.h"
 #include "tools/writers/TextureGroupWriter.h"
 
@@ -259,6 +262,40 @@ TEST_F(TerrainRender, PinBitsChooseThePatchesOfTheCurrentPlacement) {
         EXPECT_EQ(Count(Rgb(kRed)) > 0, c.red) << "pin " << c.pin;
         EXPECT_EQ(Count(Rgb(kGreen)) > 0, c.green) << "pin " << c.pin;
         EXPECT_EQ(Count(Rgb(kBlue)) > 0, c.blue) << "pin " << c.pin;
+    }
+}
+
+// A hole built from its manifest draws the cup of the current pin placement (a dark square in a white rim)
+// where its cup geometry lies, and no other placement's: with the flag taken out for a short putt, the cup
+// is all that marks the hole.
+TEST_F(TerrainRender, AManifestsHoleDrawsTheCupOfTheCurrentPinOnly) {
+    std::istringstream manifest(
+        "grid 2 2 0 0 5\nheights 0 0 0\nheights 0 0 0\nheights 0 0 0\nmaterials 1 1 1 1\n"
+        "cupgeom 0 2.5 0 2.5\ncupgeom 1 7.5 0 7.5\ncupgeom 2 7.5 0 2.5\ncupgeom 3 2.5 0 7.5\n");
+    gcb::GcbWriter w;
+    std::string error;
+    ASSERT_TRUE(HoleManifest_Build(manifest, &w, &error)) << error;
+    const std::vector<gcb::ClientChunk> chunks = w.Chunks();
+    const gcb::ClientChunk* ter = nullptr;
+    for (const gcb::ClientChunk& c : chunks)
+        if (c.id == kTerId) ter = &c;
+    ASSERT_NE(ter, nullptr);
+    Ter_LoadTERFromStream(terrain_fixture::MakeChunk(kTerId, ter->data));
+    ASSERT_NE(Ter_gTerrainRendererMgr.spTerrainObject, nullptr);
+    // Looking down on the first placement's cup from a yard above it.
+    float eye[3] = {2.5f, 1.0f, 2.3f}, at[3] = {2.5f, 0.0f, 2.5f};
+    Camera_SetCameraPositionAndTarget(cam, eye, at);
+    for (const int32_t pin : {0, 1}) {
+        Ter_SetRoundFlagPosition(pin);
+        DrawFrame();
+        EXPECT_EQ(Count(0x181818) > 0, pin == 0) << "the hole, pin " << pin;
+        int rim = 0;
+        for (int y = 0; y < 496; y += 2)
+            for (int x = 0; x < 512; x += 2) {
+                const uint32_t p = PeekRgb(x, y);
+                rim += (p >> 16) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xE0 && (p & 0xFF) >= 0xE0;
+            }
+        EXPECT_EQ(rim > 0, pin == 0) << "its rim, pin " << pin;
     }
 }
 

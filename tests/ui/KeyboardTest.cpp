@@ -3,6 +3,7 @@
 // keyboard's US mapping, the key captions and their four-keys-a-frame update, and the UTF-8 counting.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -470,6 +471,32 @@ TEST_F(Keyboard, TheLockedAlternateLayerIgnoresItsButtonAndChoosesTheHelpText) {
         EXPECT_FALSE(gUIVirtualKeyboard.mAlternateLocked) << "hiding clears the lock";
         Settle();
     }
+}
+
+// On the keyboard the pointer's button (B) deletes a letter and the back button (-) cancels, so the help
+// it shows in each language of the sample disc must not send the player to B to leave.
+TEST_F(Keyboard, TheHelpItShowsOnTheSampleDiscNeverSaysBGoesBack) {
+    const char* files[4] = {"en.txt", "fr.txt", "de.txt", "es.txt"};
+    for (int language = 0; language < 4; ++language)
+        for (uint8_t locked : {0, 1}) {
+            InstallCaptions({}, language);
+            const L opened = Open("", -1, -1, UIVirtualKeyboard::kQuickMessageKeysHidden, locked);
+            const std::string help = Has(opened, "ShowControllerHelpText vtsp") ? "vtsp" : "virKey";
+            gUIVirtualKeyboard.Hide();
+            Settle();
+            std::string text;
+            for (const text::StringEntry& e : uitest::SampleStrings(files[language]))
+                if (e.key == "LOC_HELP_" + help) text = e.text;
+            const std::string where = std::string(files[language]) + " " + help + ": " + text;
+            ASSERT_FALSE(text.empty()) << where;
+            if (help == "vtsp") {
+                std::istringstream words(text);
+                for (std::string w; words >> w;)
+                    EXPECT_FALSE(w[0] == 'B' && (w.size() == 1 || !std::isalpha(static_cast<unsigned char>(w[1]))))
+                        << where << " (B deletes here)";
+                EXPECT_NE(text.find('-'), std::string::npos) << where << " (the back button)";
+            }
+        }
 }
 
 TEST_F(Keyboard, AcceptCancelAndClose) {

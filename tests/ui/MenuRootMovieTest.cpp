@@ -85,7 +85,7 @@ protected:
         ZifRelease(v);
         return s;
     }
-    // A clip's alpha in per cent (scripts read it as 0; it lies in the clip's own record once set).
+    // A clip's alpha in per cent (from the clip's own record once set).
     static float Alpha(int k, const char* menu = "iVMenu.menu.m") {
         const std::string path = menu + std::to_string(k);
         auto* h = static_cast<ZifCIH*>(
@@ -239,6 +239,44 @@ TEST_F(MenuRootMovie, TheToggleMenuShowsOptionRowsAndRedrawsAChangedValue) {
     EXPECT_EQ(answer.closes, 1);
     EXPECT_EQ(Number("iTglMenu._visible"), 0);
     gUIMenuToggle.SetItemEnabled(2, true);
+}
+
+// While the golfer editor's screen clip is open the toggle rows are narrow, so that even the grown active
+// row ends left of the frame the golfer stands in; once it closes the rows are wide again.
+TEST_F(MenuRootMovie, TheEditorsTogglePagesLeaveTheGolfersPlaceClear) {
+    const UIOptionRow rows[] = {{0, "UI_Sound", 3, 1, 0, {}, {}, &ValueText, {}}, {1, "UI_Plain", 3, 1, 0, {}, {}, {}, {}}};
+    Answer answer;
+    gUIMenuToggle.ShowMenu(&answer, rows, 2, 0, kMenuAllocCopy);
+    Frames(12);
+    auto right = [] {
+        float x = 0, menu = 0, row = 0, width = 0;
+        ZifGetInternalVariable("iTglMenu._x", &x);
+        ZifGetInternalVariable("iTglMenu.menu._x", &menu);
+        ZifGetInternalVariable("iTglMenu.menu.m0._x", &row);
+        ZifGetInternalVariable("iTglMenu.menu.m0._width", &width);
+        return x + menu + row + width;
+    };
+    const float wide = right();
+    float golfer = 0;
+    ZifGetInternalVariable("iFaceMoldScreens.glfr.glfr.blending._x", &golfer);
+    ASSERT_GT(golfer, 0.0f);
+    ZifCallFunction("OpenScreen", nullptr, nullptr, 1, "fmac");
+    Frames(4);
+    EXPECT_LE(right(), golfer) << "rows drawn before the editor opened turn narrow; wide ones end at " << wide;
+    EXPECT_EQ(Text("iTglMenu.menu.m0.v"), "Level 1");
+    EXPECT_EQ(Number("iTglMenu.menu.m0.arr._visible"), 1) << "the arrows come back";
+    EXPECT_EQ(Number("iTglMenu.menu.m1.dim._visible"), 0);
+    gUIMenuToggle.HandleInput(2);  // redraws the active row
+    Frames(12);
+    EXPECT_EQ(Text("iTglMenu.menu.m0.v"), "Level 2") << "the narrow row shows the value";
+    EXPECT_LE(right(), golfer);
+    ZifCallFunction("OnCloseScreen", nullptr, nullptr, 1, "fmac");
+    Frames(2);
+    ZifCallFunction("CloseScreen", nullptr, nullptr, 1, "fmac");
+    Frames(2);
+    EXPECT_FLOAT_EQ(right(), wide);
+    gUIMenuToggle.HandleInput(256);
+    Frames(12);
 }
 
 // A value's text for a row without a text function: the string table's names of the options that have

@@ -21,9 +21,10 @@
 
 namespace {
 
-// The front end's root movie with a clip of its own that answers the menu: 20 items.
-std::string FrontEndRootWithAnswers() {
-    std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/ui/fe_root.zfx");
+// A root movie of the disc (the front end's or the round's) with a clip of its own that answers the menu:
+// 20 items.
+std::string RootWithAnswers(const char* name = "fe_root.zfx") {
+    std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/data/ui/" + name);
     std::stringstream text;
     text << in.rdbuf();
     std::string s = text.str();
@@ -39,6 +40,7 @@ std::string FrontEndRootWithAnswers() {
 
 class MenuFrame : public UiDrawTest {
 protected:
+    virtual const char* Root() const { return "fe_root.zfx"; }
     void SetUp() override {
         DisplaySetUpOnce();
         TG_vInitModule();
@@ -50,7 +52,7 @@ protected:
         ASSERT_NE(ctx, nullptr);
         std::vector<uint8_t> bytes;
         std::string error;
-        ASSERT_TRUE(zfxw::CompileMovie(FrontEndRootWithAnswers(), "fe_root.zfx", bytes, error)) << error;
+        ASSERT_TRUE(zfxw::CompileMovie(RootWithAnswers(Root()), Root(), bytes, error)) << error;
         block = new (QV::golf) uint8_t[bytes.size() + 4];
         std::memcpy(block, bytes.data(), bytes.size());
         int32_t slot = -1;
@@ -67,9 +69,9 @@ protected:
         delete[] block;
         TG_vCloseModule();
     }
-    void Draw() {
+    void Draw(uint8_t r = 0, uint8_t g = 0, uint8_t b = 0) {
         Displ_FrameStart();
-        ClearRenderCtxTo(ctx, 0, 0, 0);
+        ClearRenderCtxTo(ctx, r, g, b);
         PR_vSetCurrentViewportToBeFullScreen();
         ZIF_Render();
         GXDrawDone();
@@ -128,6 +130,30 @@ TEST_F(MenuFrame, AVerticalMenuMidScrollDrawsTheLeavingRowFaded) {
     EXPECT_EQ(At(x, top + 4 * 36.0f + 35.0f), backdrop) << "the gap below row 4";
     EXPECT_EQ(At(x, top - 6.0f), backdrop) << "above the first row";
     EXPECT_EQ(At(x, top + 9 * 36.0f + 4.0f), backdrop) << "nothing below the ninth row";
+    EndFrame();
+}
+
+// The round's pause menu lies over the round's picture and HUD: a veil darkens everything behind it, so
+// a panel under the menu (a lesson's instructions) does not read through around and between its rows.
+class RoundMenuFrame : public MenuFrame {
+protected:
+    const char* Root() const override { return "round_root.zfx"; }
+};
+
+TEST_F(RoundMenuFrame, ThePauseMenuDarkensThePictureBehindIt) {
+    zifCommand("mvnu_ShowMenu", "_root");
+    for (int i = 0; i < 12; ++i) ZIF_vUpdate(20);
+    ASSERT_NE(gUIMenuVert.mState & ZifScreenSubscriber::kOpen, 0u);
+    const uint32_t picture = 0xC0C0C0;
+    Draw(0xC0, 0xC0, 0xC0);
+    // The menu's clip sits at (96, 90); its second row's bar right of the texts, and three places of the
+    // picture: beside the menu, below it and at a corner of the stage.
+    EXPECT_TRUE(Near(At(96.0f + 316.0f, 90.0f + 36.0f + 17.0f), 0x203A5C)) << "a row keeps its colour";
+    for (const auto& [x, y] : {std::pair{40.0f, 120.0f}, std::pair{250.0f, 420.0f}, std::pair{500.0f, 8.0f}}) {
+        const uint32_t p = At(x, y);
+        EXPECT_TRUE(Dimmer(p, picture)) << x << ", " << y;
+        EXPECT_LT(p & 0xFF, 0x40u) << "darkened well below half: " << x << ", " << y;
+    }
     EndFrame();
 }
 

@@ -49,13 +49,18 @@ TEST_F(ZifClip, PropertiesReadFromTheMatrixUntilAScriptMakesTheRecord) {
     EXPECT_EQ(mc->procedural.raw(), 0u);
     EXPECT_FLOAT_EQ(Number("mc._x"), 10.0f);
     EXPECT_EQ(Text("mc._visible"), "1");
-    for (const char* zero : {"mc._yscale", "mc._currentframe", "mc._totalframes", "mc._alpha", "mc._url"})
-        EXPECT_EQ(Text(zero), "0") << zero;
+    EXPECT_NEAR(Number("mc._yscale"), 100.0f * mc->matrix.d, 1e-3) << "100 x d, like _xscale";
+    EXPECT_FLOAT_EQ(Number("mc._alpha"), 100.0f);
+    EXPECT_FLOAT_EQ(Number("mc._currentframe"), static_cast<float>(mc->sprite()->currentFrame + 1)) << "from 1";
+    EXPECT_EQ(Text("mc._totalframes"), "4");
+    EXPECT_EQ(Text("mc._url"), "0");
+    EXPECT_EQ(mc->procedural.raw(), 0u) << "reading makes no record";
     // _rotation makes the record; its scales rebuild the matrix they came from.
     EXPECT_NEAR(Number("mc._rotation"), 45.0f, 1e-3);
     ASSERT_NE(mc->procedural.raw(), 0u);
     EXPECT_NEAR(mc->procedural.get()[2], 200.0f, 1e-2);
     EXPECT_NEAR(mc->procedural.get()[3], 100.0f, 1e-2);
+    EXPECT_NEAR(Number("mc._yscale"), 100.0f, 1e-2) << "the record's, once there is one";
     const ZifMatrix before = mc->matrix;
     ZifSetInternalVariable("mc._rotation", 45.0f);
     EXPECT_NEAR(mc->matrix.a, before.a, 1e-4);
@@ -90,6 +95,9 @@ TEST_F(ZifClip, WritesTakeUndefinedAsNothingExceptVisibleWhichHides) {
     EXPECT_GT(Clip("other")->sprite()->currentFrame, frame);
     ZifSetInternalVariable("mc._alpha", 50.0f);
     EXPECT_FLOAT_EQ(mc->cxform.mulA, 0.5f);
+    EXPECT_FLOAT_EQ(Number("mc._alpha"), 50.0f);
+    ZifSetInternalVariable("mc._yscale", 30.0f);
+    EXPECT_FLOAT_EQ(Number("mc._yscale"), 30.0f);
     EXPECT_EQ(mc->scriptTransform, 1);
 }
 

@@ -15,11 +15,13 @@
 #include "core/UStream.h"
 #include "game/GameNeighbours.h"
 #include "platform/dvd/DVD.h"
+#include "tests/support/DiagCapture.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/uiruntime/ZifMovieFixture.h"
 #include "tools/writers/GcbWriter.h"
 #include "tools/writers/ZfxCompiler.h"
 #include "tools/writers/ZfxStreamWriter.h"
+#include "uiruntime/ZifAPI.h"
 #include "uiruntime/ZifStreamSupport.h"
 
 namespace {
@@ -491,6 +493,35 @@ TEST_F(ZifStream, AnOnDemandMovieGoesWhenTheRuntimeLetsItGo) {
     for (int f = 0; f < 4; ++f) ZIF_vUpdate(20);
     EXPECT_EQ(State("alpha"), -1) << "list 4's movie is released by name once the runtime frees it";
     EXPECT_EQ(S()->mReleaseManager.mStreams.count, kept - 1);
+}
+
+// The game keeps writing into a released movie's clips while its way out fades: those writes are expected
+// to find nothing and say nothing, until a movie is loaded into the clip again.
+TEST_F(ZifStream, WritesIntoAnUnloadedTargetAreQuietUntilAMovieIsLoadedThere) {
+    Pack({"alpha"});
+    char a[] = "alpha";
+    S()->LoadMovie("other", a, nullptr);
+    RunQueue();
+    ZIF_vUpdate(20);
+    ASSERT_EQ(State("alpha"), kZifInfoInUse);
+    char again[] = "alpha";
+    S()->UnloadMovie("other", again);
+    RunQueue();
+    ZIF_vUpdate(20);
+    DiagCapture diag;
+    ZifSetInternalVariable("other.shotClockText", "");
+    ZifSetInternalVariable("other", 1);
+    ZifSetInternalVariable("otherClip.t", "");
+    EXPECT_FALSE(diag.contains("\"other.shotClockText\" not written"));
+    EXPECT_FALSE(diag.contains("\"other\" not written"));
+    EXPECT_TRUE(diag.contains("\"otherClip.t\" not written")) << "only the target and the paths below it";
+    Pack({"alpha"});
+    char back[] = "alpha";
+    S()->LoadMovie("other", back, nullptr);
+    RunQueue();
+    ZIF_vUpdate(20);
+    ZifSetInternalVariable("other.gone.x", 1);
+    EXPECT_TRUE(diag.contains("\"other.gone.x\" not written")) << "loaded again: a missing clip is a fault";
 }
 
 TEST_F(ZifStream, UnloadingATargetUnloadsWhatIsNestedInItFirst) {

@@ -713,6 +713,29 @@ bool HoleManifest_Build(std::istream& in, gcb::GcbWriter* out, std::string* erro
                 patches.push_back(standing.empty() ? writers::TerPatch(sphere, pins, ground)
                                                    : writers::TerPatch(sphere, pins, ground, {standing, standing, standing}));
             }
+        // The cups: each pin placement's hole drawn as a dark square of its true width inside a white rim
+        // twice as wide (which reads from the far side of a green), in a patch of its own flagged with that
+        // placement alone, so the current pin's hole shows on the green (the flag is taken out for short
+        // putts, and without it nothing would mark the hole) and the others do not.
+        for (const Cup& c : geometry) {
+            constexpr float kHalfCup = 4.25f / 36.0f / 2.0f, kHalfLiner = kHalfCup * 2.0f;
+            const float ground = std::max({groundAt(c.x - kHalfLiner, c.z - kHalfLiner), groundAt(c.x + kHalfLiner, c.z - kHalfLiner),
+                                           groundAt(c.x - kHalfLiner, c.z + kHalfLiner), groundAt(c.x + kHalfLiner, c.z + kHalfLiner),
+                                           groundAt(c.x, c.z)});
+            const auto square = [&](float half, float above, uint32_t rgba) {
+                const float y = ground + above;
+                const float corners[4][3] = {{c.x - half, y, c.z - half}, {c.x + half, y, c.z - half},
+                                             {c.x - half, y, c.z + half}, {c.x + half, y, c.z + half}};
+                return geo.Quad(corners, rgba);
+            };
+            const float sphere[4] = {c.x, ground, c.z, kHalfLiner * 2.0f};
+            writers::TerNode mesh, cup;
+            mesh.sons = {writers::TerPiece(0x08, square(kHalfLiner, 0.004f, 0xF0F0F0FF), sphere),
+                         writers::TerPiece(0x08, square(kHalfCup, 0.008f, 0x181818FF), sphere)};
+            cup.draw = 0x01;
+            cup.sons = {mesh};
+            patches.push_back(writers::TerPatch(sphere, uint8_t(1u << c.p), cup));
+        }
         auto cards = [&geo](const std::vector<Thing>& list) {
             std::vector<writers::TerNode> out;
             for (const Thing& t : list) {
