@@ -19,6 +19,7 @@
 #include "platform/base/Diag.h"
 #include "platform/host/ControlsCard.h"
 #include "platform/host/Png.h"
+#include "platform/host/Scale.h"
 #include "platform/host/Ycbcr.h"
 
 namespace {
@@ -274,6 +275,84 @@ void FillTexture(const Picture& p, const TextureFormat& f, uint8_t* px, int pitc
     }
 }
 
+// The picture's texture. With SDL's software renderer the window's thread scales the picture itself
+// (ScaleLinear4, in one pass a row where SDL's own linear scaling costs about twice as much) into a
+// texture of the size it is shown at, which the renderer then copies as it is; other renderers scale
+// the picture's own texture as they draw.
+struct PictureTexture {
+    TextureFormat format;
+    bool scaleHere = false;
+    SDL_Texture* tex = nullptr;
+    int texW = 0, texH = 0;
+    std::vector<uint8_t> own;  // scaleHere: the picture at its own size, in the texture's format
+    uint32_t w = 0, h = 0;     // the picture's own size (0: none yet)
+    bool stale = false;        // scaleHere: `own` changed since it was last scaled
+
+    void Drop() {
+        if (tex) SDL_DestroyTexture(tex);
+        tex = nullptr;
+        texW = texH = 0;
+        stale = true;
+    }
+    // For a new renderer (the picture is put in again after this).
+    void Renew(SDL_Window* win, SDL_Renderer* ren) {
+        Drop();
+        format = PickFormat(win, ren);
+        SDL_RendererInfo info{};
+        scaleHere = format.fourBytes && SDL_GetRendererInfo(ren, &info) == 0 && info.name &&
+                    std::strcmp(info.name, "software") == 0;
+    }
+    // A texture of texW x texH; false when it cannot be made.
+    bool Sized(SDL_Renderer* ren, int tw, int th) {
+        if (tex && texW == tw && texH == th) return true;
+        Drop();
+        tex = SDL_CreateTexture(ren, format.format, SDL_TEXTUREACCESS_STREAMING, tw, th);
+        if (!tex) {
+            Diag_Printf("window: cannot make a %d x %d picture (%s)", tw, th, SDL_GetError());
+            return false;
+        }
+        texW = tw, texH = th;
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);  // the picture is opaque
+        return true;
+    }
+    void Put(SDL_Renderer* ren, const Picture& p) {
+        w = p.w, h = p.h;
+        if (scaleHere) {
+            own.resize(size_t(p.w) * p.h * 4);
+            FillTexture(p, format, own.data(), int(p.w * 4));
+            stale = true;
+            return;
+        }
+        void* px = nullptr;
+        int pitch = 0;
+        if (!Sized(ren, int(p.w), int(p.h))) {
+            w = h = 0;
+            return;
+        }
+        if (SDL_LockTexture(tex, nullptr, &px, &pitch) == 0) {
+            FillTexture(p, format, static_cast<uint8_t*>(px), pitch);
+            SDL_UnlockTexture(tex);
+        }
+    }
+    // Draws the picture into DST; false when there is none.
+    bool Draw(SDL_Renderer* ren, const SDL_Rect& dst) {
+        if (w == 0 || dst.w <= 0 || dst.h <= 0) return false;
+        if (scaleHere) {
+            if (!Sized(ren, dst.w, dst.h)) return false;
+            void* px = nullptr;
+            int pitch = 0;
+            if (stale && SDL_LockTexture(tex, nullptr, &px, &pitch) == 0) {
+                ScaleLinear4(own.data(), w, h, w * 4, static_cast<uint8_t*>(px), uint32_t(dst.w), uint32_t(dst.h),
+                             uint32_t(pitch));
+                SDL_UnlockTexture(tex);
+                stale = false;
+            }
+        }
+        return tex && SDL_RenderCopy(ren, tex, nullptr, &dst) == 0;
+    }
+};
+
 // Whether the renderer draws through a GL driver that rasterises on the processor (Mesa's llvmpipe,
 // softpipe or swrast, as on an X server without a graphics card).
 bool GlOnProcessor(SDL_Renderer* ren) {
@@ -313,8 +392,7 @@ void Run(std::string title, int width, int height) {
     WindowState& s = W();
     SDL_Window* win = nullptr;
     SDL_Renderer* ren = nullptr;
-    SDL_Texture* tex = nullptr;
-    uint32_t texW = 0, texH = 0;
+    PictureTexture picture;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Losing focus neither pauses the game nor leaves fullscreen.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -358,9 +436,8 @@ void Run(std::string title, int width, int height) {
     if (!ok) return;
 
     bool closed = false;
-    Picture frame;            // the picture that arrived last, until it is drawn
-    uint32_t fw = 0;  // the width of the picture in the texture (0: none yet)
-    TextureFormat texFormat = PickFormat(win, ren);
+    Picture frame;  // the picture that arrived last, until it is drawn
+    picture.Renew(win, ren);
     auto rateStart = std::chrono::steady_clock::now();
     uint64_t rateCount = 0;
     HostInput* lastInput = nullptr;
@@ -415,7 +492,7 @@ void Run(std::string title, int width, int height) {
             }
             if (ev.type == SDL_WINDOWEVENT) {
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdatePicture(win);
-                if (fw != 0) draw = true;  // exposed or resized: show it again
+                if (picture.w != 0) draw = true;  // exposed or resized: show it again
                 if (input && ev.window.event == SDL_WINDOWEVENT_LEAVE) input->HandleEvent(ev);
                 continue;
             }
@@ -434,7 +511,7 @@ void Run(std::string title, int width, int height) {
                     cards.show = !cards.show;
                     cards.noteStarted = true;  // found: the note has done its work
                     cards.noteUntil = std::chrono::steady_clock::now();
-                    if (fw != 0) draw = true;  // show it now
+                    if (picture.w != 0) draw = true;  // show it now
                     continue;
                 }
             }
@@ -471,9 +548,7 @@ void Run(std::string title, int width, int height) {
         // After a switch to or from fullscreen the renderer is made again: it learns the new size from
         // the window's resize event, which a desktop without a window manager may never send.
         if (renew) {
-            if (tex) SDL_DestroyTexture(tex);
-            tex = nullptr;
-            texW = texH = 0;
+            picture.Drop();
             cards.Drop();
             SDL_DestroyRenderer(ren);
             ren = MakeRenderer(win);
@@ -481,35 +556,15 @@ void Run(std::string title, int width, int height) {
                 Diag_Printf("window: cannot draw after the switch (%s)", SDL_GetError());
                 break;
             }
-            texFormat = PickFormat(win, ren);
+            picture.Renew(win, ren);
             UpdatePicture(win);
-            draw = fw != 0;
+            draw = picture.w != 0;
         }
-        // The picture goes straight into the texture's pixels in the texture's own format; a new
-        // renderer gets the shown picture again.
+        // The picture goes straight into the texture in the texture's own format; a new renderer gets
+        // the shown picture again.
         const Picture* put = upload && frame.w != 0 ? &frame : renew && s.shown.w != 0 ? &s.shown : nullptr;
         if (put) {
-            if (!tex || texW != put->w || texH != put->h) {
-                if (tex) SDL_DestroyTexture(tex);
-                tex = SDL_CreateTexture(ren, texFormat.format, SDL_TEXTUREACCESS_STREAMING, int(put->w),
-                                        int(put->h));
-                texW = put->w, texH = put->h;
-                if (!tex) {
-                    Diag_Printf("window: cannot make a %u x %u picture (%s)", put->w, put->h, SDL_GetError());
-                    texW = texH = 0;
-                }
-                if (tex) {
-                    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-                    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);  // the picture is opaque
-                }
-            }
-            void* px = nullptr;
-            int pitch = 0;
-            if (tex && SDL_LockTexture(tex, nullptr, &px, &pitch) == 0) {
-                FillTexture(*put, texFormat, static_cast<uint8_t*>(px), pitch);
-                SDL_UnlockTexture(tex);
-            }
-            fw = tex ? put->w : 0;
+            picture.Put(ren, *put);
             if (put == &frame) {
                 std::lock_guard<std::mutex> lk(s.m);
                 std::swap(s.shown, frame);
@@ -524,10 +579,10 @@ void Run(std::string title, int width, int height) {
             SDL_RenderSetViewport(ren, nullptr);
             // The bars beside or above the picture are black; a picture that fills the output needs no
             // clearing first.
-            if (!(tex && fw != 0 && r.x == 0 && r.y == 0 && r.w == ow && r.h == oh)) SDL_RenderClear(ren);
-            if (tex && fw != 0) SDL_RenderCopy(ren, tex, nullptr, &dst);
+            if (!(picture.w != 0 && r.x == 0 && r.y == 0 && r.w == ow && r.h == oh)) SDL_RenderClear(ren);
+            const bool drawn = picture.Draw(ren, dst);
             // The controls of the input source, when there is one, over a picture of the game.
-            if (input && fw != 0) cards.Draw(ren, r, InputSource_SwingReady(0) && !input->SwingTried());
+            if (input && drawn) cards.Draw(ren, r, InputSource_SwingReady(0) && !input->SwingTried());
             if (capture) {
                 std::vector<uint8_t> px(size_t(ow) * oh * 3);
                 if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_RGB24, px.data(), ow * 3) != 0) {
@@ -540,7 +595,7 @@ void Run(std::string title, int width, int height) {
                 s.wantCapture = false;
             }
             SDL_RenderPresent(ren);
-            if (draw && tex) {
+            if (draw && drawn) {
                 ++s.presented;
                 ++rateCount;
             }
@@ -567,7 +622,7 @@ void Run(std::string title, int width, int height) {
     }
     s.open = false;
     cards.Drop();
-    if (tex) SDL_DestroyTexture(tex);
+    picture.Drop();
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
     {

@@ -106,13 +106,14 @@ const bool gAvx2 = HostHasAvx2();
 #define KORVO_AVX2 __attribute__((target("avx2")))
 
 // floor((n + 500000) / 10^6) clamped to 0..255. With m clamped to 0 .. 255 * 10^6 the quotient is
-// floor(floor(m / 64) / 15625); m / 64 is below 2^22, so the float quotient is exact at whole numbers and
-// elsewhere more than half a float step below the next one.
+// floor(floor(m / 64) / 15625). For k = floor(m / 64), (k + 0.5) / 15625 lies at least 0.5 / 15625 (3.2e-5)
+// from a whole number, and the float product (k + 0.5) x (1 / 15625), below 256, is within 2^-23 relative
+// (3.05e-5) of it, so truncation gives the quotient without a division.
 KORVO_AVX2 inline __m256i Rounded8(__m256i n) {
     __m256i m = _mm256_add_epi32(n, _mm256_set1_epi32(500000));
     m = _mm256_min_epi32(_mm256_max_epi32(m, _mm256_setzero_si256()), _mm256_set1_epi32(255000000));
-    const __m256 q = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(m, 6)), _mm256_set1_ps(15625.0f));
-    return _mm256_cvttps_epi32(q);
+    const __m256 k = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(m, 6)), _mm256_set1_ps(0.5f));
+    return _mm256_cvttps_epi32(_mm256_mul_ps(k, _mm256_set1_ps(1.0f / 15625.0f)));
 }
 
 // The four pairs of 16 bytes as eight words B | G << 8 | R << 16 | 255 << 24 (R and B swapped with
