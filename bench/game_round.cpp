@@ -26,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,9 +83,26 @@ long ModeLine(const std::string& line, int mode) {
     return at == std::string::npos ? -1 : std::atol(line.c_str() + at + 8);
 }
 
+// The game frame a "top-level mode M at game frame N, field F" line names (-1 when there is none).
+long ModeLineFrame(const std::string& line) {
+    const size_t at = line.find(" at game frame ");
+    return at == std::string::npos ? -1 : std::atol(line.c_str() + at + 15);
+}
+
+// The game frames drawn by the end of the run, from its "--fields N reached: F game frames drawn" line
+// (-1 when the line is not that).
+long EndFrames(const std::string& line) {
+    const std::string head = "korvo: --fields ";
+    const size_t at = line.find(" reached: ");
+    if (line.rfind(head, 0) != 0 || at == std::string::npos) return -1;
+    return std::atol(line.c_str() + at + 10);
+}
+
 // One run of the demo's hole to kFieldRunFields: processor and wall-clock seconds a field from the first
-// field of the hole's play on; false, with the reason, when the run failed.
-bool FieldRun(bool headless, double* cpuPerField, double* wallPerField, std::string* error) {
+// field of the hole's play on, and the fields of that span that showed no new game frame (the game drawing
+// a frame each field when it keeps up; -1 when the run did not say); false, with the reason, when the run
+// failed.
+bool FieldRun(bool headless, double* cpuPerField, double* wallPerField, double* dropped, std::string* error) {
     const fs::path dir = RunFolder(headless ? "fields_headless" : "fields_window");
     std::vector<std::pair<std::string, std::string>> env = {{"KORVO_DEMO_IDLE_SECONDS", "1"}};
     const char* audio = std::getenv("SDL_AUDIODRIVER");
@@ -94,12 +112,14 @@ bool FieldRun(bool headless, double* cpuPerField, double* wallPerField, std::str
         *error = "korvo did not start";
         return false;
     }
-    long from = -1;
+    long from = -1, fromFrame = -1, endFrames = -1;
     double wall0 = 0, cpu0 = 0;
     bool windowed = false;
     for (std::string line; korvo.Line(&line);) {
         if (line.rfind("korvo: tv format ", 0) == 0) windowed = line.find(", windowed") != std::string::npos;
+        if (const long end = EndFrames(line); end >= 0) endFrames = end;
         if (from < 0 && (from = ModeLine(line, 6)) >= 0) {
+            fromFrame = ModeLineFrame(line);
             wall0 = Now();
             cpu0 = korvo.CpuSeconds();
         }
@@ -119,25 +139,28 @@ bool FieldRun(bool headless, double* cpuPerField, double* wallPerField, std::str
     const double fields = double(kFieldRunFields - from);
     *cpuPerField = (cpu1 - cpu0) / fields;
     *wallPerField = (wall1 - wall0) / fields;
+    // A frame may end on either side of the field boundary that counts it, so one either way is not a drop.
+    *dropped = fromFrame >= 0 && endFrames >= 0 ? std::max(0.0, fields - double(endFrames - fromFrame) - 1.0) : -1.0;
     return true;
 }
 
-void Report(benchmark::State& state, double cpuPerField, double wallPerField) {
+void Report(benchmark::State& state, double cpuPerField, double wallPerField, double dropped) {
     state.SetIterationTime(wallPerField);
     state.counters["cost"] = cpuPerField / kFieldSeconds;
     state.counters["cpu_ms"] = cpuPerField * 1e3;
     state.counters["wall_ms"] = wallPerField * 1e3;
+    state.counters["dropped"] = dropped;
 }
 
 void BM_FieldsHeadless(benchmark::State& state) {
     for (auto _ : state) {
-        double cpu = 0, wall = 0;
+        double cpu = 0, wall = 0, dropped = 0;
         std::string error;
-        if (!FieldRun(true, &cpu, &wall, &error)) {
+        if (!FieldRun(true, &cpu, &wall, &dropped, &error)) {
             state.SkipWithError(error.c_str());
             return;
         }
-        Report(state, cpu, wall);
+        Report(state, cpu, wall, dropped);
     }
 }
 BENCHMARK(BM_FieldsHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -149,13 +172,13 @@ void BM_FieldsWindow(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        double cpu = 0, wall = 0;
+        double cpu = 0, wall = 0, dropped = 0;
         std::string error;
-        if (!FieldRun(false, &cpu, &wall, &error)) {
+        if (!FieldRun(false, &cpu, &wall, &dropped, &error)) {
             state.SkipWithError(error.c_str());
             return;
         }
-        Report(state, cpu, wall);
+        Report(state, cpu, wall, dropped);
     }
 }
 BENCHMARK(BM_FieldsWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -223,7 +246,8 @@ int main(int argc, char** argv) {
                         name.c_str(), reporter.counter(name, "holes"), reporter.counter(name, "shots"), fields,
                         seconds, reporter.counter(name, "real_time"), fields * kFieldSeconds, cost);
         } else {
-            // In the window the game runs in real time, so its wall-clock figure is 1.00 when it kept every field.
+            // In the window the game runs in real time, so its wall-clock figure is 1.00 when it kept every field,
+            // and a field that shows no new game frame is one the game dropped.
             const bool window = name.find("Window") != std::string::npos;
             std::printf("%s on %d cores: wall-clock %.1f ms a field, %.2f of the 20 ms field (%s); processor time "
                         "%.1f ms a field over every thread, %.2f of the field (goal: at most 0.5)\n",
@@ -231,6 +255,8 @@ int main(int argc, char** argv) {
                         window ? "real time: 1.00 when every field was shown"
                                : "goal: at most 0.5, on 2 cores with KORVO_GX_THREADS=2 too",
                         cost * kFieldSeconds * 1e3, cost);
+            if (const double dropped = reporter.counter(name, "dropped"); window && dropped >= 0)
+                std::printf("%s: %.0f fields without a new game frame (goal: none)\n", name.c_str(), dropped);
         }
     }
     benchmark::Shutdown();

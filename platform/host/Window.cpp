@@ -19,8 +19,27 @@
 #include "platform/base/Diag.h"
 #include "platform/host/ControlsCard.h"
 #include "platform/host/Png.h"
+#include "platform/host/Scale.h"
+#include "platform/host/Ycbcr.h"
 
 namespace {
+
+// A picture handed to the window: packed RGB, or Y'CbCr 4:2:2 pairs (rows of whole pairs, no gaps) that the
+// window's thread converts as it draws.
+struct Picture {
+    std::vector<uint8_t> bytes;
+    uint32_t w = 0, h = 0;
+    bool ycbcr = false;
+
+    uint32_t RowBytes() const { return ycbcr ? ((w + 1) & ~1u) * 2 : w * 3; }
+    // The picture as packed RGB.
+    std::vector<uint8_t> Rgb() const {
+        if (!ycbcr) return bytes;
+        std::vector<uint8_t> rgb(size_t(w) * h * 3);
+        Ycbcr_PictureToRgb(bytes.data(), w, h, RowBytes(), rgb.data());
+        return rgb;
+    }
+};
 
 struct WindowState {
     std::mutex m;
@@ -30,11 +49,11 @@ struct WindowState {
     bool ok = false;
     bool stop = false;
     bool fresh = false;  // a picture arrived since the last present
-    std::vector<uint8_t> rgb;
-    uint32_t w = 0, h = 0;
-    // The latest picture the window drew, for screenshots (the window's thread swaps `rgb` away).
-    std::vector<uint8_t> shown;
-    uint32_t shownW = 0, shownH = 0;
+    Picture incoming;
+    // The latest picture the window drew, for screenshots and for drawing again after the renderer is
+    // made again. Only the window's thread changes it (under the lock); the buffers of the three
+    // pictures are passed round, never copied.
+    Picture shown;
     void (*onClose)() = nullptr;
     std::atomic<bool> open{false};
     std::atomic<float> aspect{kWindowAspect4x3};
@@ -200,8 +219,170 @@ struct CardLayer {
     }
 };
 
+// How the window's texture holds a picture: 4 bytes a pixel in a format of the renderer's own, so that
+// neither SDL nor the driver converts it again, else packed RGB.
+struct TextureFormat {
+    Uint32 format = SDL_PIXELFORMAT_RGB24;
+    bool fourBytes = false;
+    bool rgbOrder = false;  // bytes R, G, B, x in memory (else B, G, R, x)
+};
+
+TextureFormat PickFormat(SDL_Window* win, SDL_Renderer* ren) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(ren, &info) != 0) return {};
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    const Uint32 bgr[2] = {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_ARGB8888};
+    const Uint32 rgb[2] = {SDL_PIXELFORMAT_XBGR8888, SDL_PIXELFORMAT_ABGR8888};
+#else
+    const Uint32 bgr[2] = {SDL_PIXELFORMAT_BGRX8888, SDL_PIXELFORMAT_BGRA8888};
+    const Uint32 rgb[2] = {SDL_PIXELFORMAT_RGBX8888, SDL_PIXELFORMAT_RGBA8888};
+#endif
+    const auto usable = [&](Uint32 f) -> TextureFormat {
+        bool offered = false;
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) offered = offered || info.texture_formats[i] == f;
+        if (!offered) return {};
+        if (f == bgr[0] || f == bgr[1]) return {f, true, false};
+        if (f == rgb[0] || f == rgb[1]) return {f, true, true};
+        return {};
+    };
+    // The window's own format first (the software renderer then copies rows as they are), then the
+    // renderer's formats in its order.
+    if (TextureFormat t = usable(SDL_GetWindowPixelFormat(win)); t.fourBytes) return t;
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+        if (TextureFormat t = usable(info.texture_formats[i]); t.fourBytes) return t;
+    return {};
+}
+
+// Writes the picture into the locked texture's pixels (rows `pitch` bytes apart) in the texture's format.
+void FillTexture(const Picture& p, const TextureFormat& f, uint8_t* px, int pitch) {
+    if (p.ycbcr && f.fourBytes) {
+        Ycbcr_PictureToRgbx(p.bytes.data(), p.w, p.h, p.RowBytes(), px, uint32_t(pitch), f.rgbOrder);
+        return;
+    }
+    for (uint32_t y = 0; y < p.h; ++y) {
+        const uint8_t* in = p.bytes.data() + size_t(y) * p.RowBytes();
+        uint8_t* out = px + size_t(y) * pitch;
+        if (p.ycbcr) {
+            Ycbcr_PictureToRgb(in, p.w, 1, p.RowBytes(), out);
+        } else if (!f.fourBytes) {
+            std::memcpy(out, in, size_t(p.w) * 3);
+        } else {
+            for (uint32_t x = 0; x < p.w; ++x, in += 3, out += 4) {
+                out[0] = f.rgbOrder ? in[0] : in[2], out[1] = in[1], out[2] = f.rgbOrder ? in[2] : in[0];
+                out[3] = 255;
+            }
+        }
+    }
+}
+
+// The picture's texture. With SDL's software renderer the window's thread scales the picture itself
+// (ScaleLinear4, in one pass a row where SDL's own linear scaling costs about twice as much) into a
+// texture of the size it is shown at, which the renderer then copies as it is; other renderers scale
+// the picture's own texture as they draw.
+struct PictureTexture {
+    TextureFormat format;
+    bool scaleHere = false;
+    SDL_Texture* tex = nullptr;
+    int texW = 0, texH = 0;
+    std::vector<uint8_t> own;  // scaleHere: the picture at its own size, in the texture's format
+    uint32_t w = 0, h = 0;     // the picture's own size (0: none yet)
+    bool stale = false;        // scaleHere: `own` changed since it was last scaled
+
+    void Drop() {
+        if (tex) SDL_DestroyTexture(tex);
+        tex = nullptr;
+        texW = texH = 0;
+        stale = true;
+    }
+    // For a new renderer (the picture is put in again after this).
+    void Renew(SDL_Window* win, SDL_Renderer* ren) {
+        Drop();
+        format = PickFormat(win, ren);
+        SDL_RendererInfo info{};
+        scaleHere = format.fourBytes && SDL_GetRendererInfo(ren, &info) == 0 && info.name &&
+                    std::strcmp(info.name, "software") == 0;
+    }
+    // A texture of texW x texH; false when it cannot be made.
+    bool Sized(SDL_Renderer* ren, int tw, int th) {
+        if (tex && texW == tw && texH == th) return true;
+        Drop();
+        tex = SDL_CreateTexture(ren, format.format, SDL_TEXTUREACCESS_STREAMING, tw, th);
+        if (!tex) {
+            Diag_Printf("window: cannot make a %d x %d picture (%s)", tw, th, SDL_GetError());
+            return false;
+        }
+        texW = tw, texH = th;
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);  // the picture is opaque
+        return true;
+    }
+    void Put(SDL_Renderer* ren, const Picture& p) {
+        w = p.w, h = p.h;
+        if (scaleHere) {
+            own.resize(size_t(p.w) * p.h * 4);
+            FillTexture(p, format, own.data(), int(p.w * 4));
+            stale = true;
+            return;
+        }
+        void* px = nullptr;
+        int pitch = 0;
+        if (!Sized(ren, int(p.w), int(p.h))) {
+            w = h = 0;
+            return;
+        }
+        if (SDL_LockTexture(tex, nullptr, &px, &pitch) == 0) {
+            FillTexture(p, format, static_cast<uint8_t*>(px), pitch);
+            SDL_UnlockTexture(tex);
+        }
+    }
+    // Draws the picture into DST; false when there is none.
+    bool Draw(SDL_Renderer* ren, const SDL_Rect& dst) {
+        if (w == 0 || dst.w <= 0 || dst.h <= 0) return false;
+        if (scaleHere) {
+            if (!Sized(ren, dst.w, dst.h)) return false;
+            void* px = nullptr;
+            int pitch = 0;
+            if (stale && SDL_LockTexture(tex, nullptr, &px, &pitch) == 0) {
+                ScaleLinear4(own.data(), w, h, w * 4, static_cast<uint8_t*>(px), uint32_t(dst.w), uint32_t(dst.h),
+                             uint32_t(pitch));
+                SDL_UnlockTexture(tex);
+                stale = false;
+            }
+        }
+        return tex && SDL_RenderCopy(ren, tex, nullptr, &dst) == 0;
+    }
+};
+
+// Whether the renderer draws through a GL driver that rasterises on the processor (Mesa's llvmpipe,
+// softpipe or swrast, as on an X server without a graphics card).
+bool GlOnProcessor(SDL_Renderer* ren) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(ren, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned kGlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+// The window's renderer: the first SDL offers, unless that is GL drawn on the processor. There SDL's
+// own software renderer does less work a field (it scales the picture in one pass, where the GL driver
+// clears, samples and reads back the whole window through threads of its own), and the window's
+// pixels go to the X server through shared memory rather than through a GL texture.
 SDL_Renderer* MakeRenderer(SDL_Window* win) {
-    SDL_Renderer* ren = SDL_CreateRenderer(win, -1, 0);
+    static bool glOnProcessor = false;  // found once; later renderers (after fullscreen) skip the try
+    SDL_Renderer* ren = glOnProcessor ? nullptr : SDL_CreateRenderer(win, -1, 0);
+    if (ren && GlOnProcessor(ren)) {
+        Diag_Verbose("window: the GL driver draws on the processor; SDL's software renderer draws instead");
+        SDL_DestroyRenderer(ren);
+        ren = nullptr;
+        glOnProcessor = true;
+    }
+    if (glOnProcessor) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
     if (ren) SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
     return ren;
@@ -211,8 +392,7 @@ void Run(std::string title, int width, int height) {
     WindowState& s = W();
     SDL_Window* win = nullptr;
     SDL_Renderer* ren = nullptr;
-    SDL_Texture* tex = nullptr;
-    uint32_t texW = 0, texH = 0;
+    PictureTexture picture;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Losing focus neither pauses the game nor leaves fullscreen.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -256,15 +436,15 @@ void Run(std::string title, int width, int height) {
     if (!ok) return;
 
     bool closed = false;
-    std::vector<uint8_t> frame;
-    uint32_t fw = 0, fh = 0;  // the picture in `frame`
+    Picture frame;  // the picture that arrived last, until it is drawn
+    picture.Renew(win, ren);
     auto rateStart = std::chrono::steady_clock::now();
     uint64_t rateCount = 0;
     HostInput* lastInput = nullptr;
     float lastAspect = s.aspect;
     CardLayer cards;
     for (;;) {
-        bool draw = false, capture = false, renew = false;
+        bool draw = false, upload = false, capture = false, renew = false;
         int fullscreen = -1;
         HostInput* input = nullptr;
         {
@@ -273,10 +453,9 @@ void Run(std::string title, int width, int height) {
                           [&] { return s.stop || s.fresh || s.wantCapture || s.wantFullscreen >= 0; });
             if (s.stop) break;
             if (s.fresh) {
-                frame.swap(s.rgb);
-                fw = s.w, fh = s.h;
+                std::swap(frame, s.incoming);
                 s.fresh = false;
-                draw = true;
+                draw = upload = true;
             }
             capture = s.wantCapture;
             fullscreen = s.wantFullscreen;
@@ -313,7 +492,7 @@ void Run(std::string title, int width, int height) {
             }
             if (ev.type == SDL_WINDOWEVENT) {
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdatePicture(win);
-                if (fw != 0) draw = true;  // exposed or resized: show it again
+                if (picture.w != 0) draw = true;  // exposed or resized: show it again
                 if (input && ev.window.event == SDL_WINDOWEVENT_LEAVE) input->HandleEvent(ev);
                 continue;
             }
@@ -332,7 +511,7 @@ void Run(std::string title, int width, int height) {
                     cards.show = !cards.show;
                     cards.noteStarted = true;  // found: the note has done its work
                     cards.noteUntil = std::chrono::steady_clock::now();
-                    if (fw != 0) draw = true;  // show it now
+                    if (picture.w != 0) draw = true;  // show it now
                     continue;
                 }
             }
@@ -369,9 +548,7 @@ void Run(std::string title, int width, int height) {
         // After a switch to or from fullscreen the renderer is made again: it learns the new size from
         // the window's resize event, which a desktop without a window manager may never send.
         if (renew) {
-            if (tex) SDL_DestroyTexture(tex);
-            tex = nullptr;
-            texW = texH = 0;
+            picture.Drop();
             cards.Drop();
             SDL_DestroyRenderer(ren);
             ren = MakeRenderer(win);
@@ -379,26 +556,18 @@ void Run(std::string title, int width, int height) {
                 Diag_Printf("window: cannot draw after the switch (%s)", SDL_GetError());
                 break;
             }
+            picture.Renew(win, ren);
             UpdatePicture(win);
-            draw = fw != 0;
+            draw = picture.w != 0;
         }
-        if (draw && fw != 0) {
-            if (!tex || texW != fw || texH != fh) {
-                if (tex) SDL_DestroyTexture(tex);
-                tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, int(fw),
-                                        int(fh));
-                texW = fw, texH = fh;
-                if (!tex) {
-                    Diag_Printf("window: cannot make a %u x %u picture (%s)", fw, fh, SDL_GetError());
-                    texW = texH = fw = fh = 0;
-                }
-                if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-            }
-            if (tex) SDL_UpdateTexture(tex, nullptr, frame.data(), int(fw * 3));
-            {
+        // The picture goes straight into the texture in the texture's own format; a new renderer gets
+        // the shown picture again.
+        const Picture* put = upload && frame.w != 0 ? &frame : renew && s.shown.w != 0 ? &s.shown : nullptr;
+        if (put) {
+            picture.Put(ren, *put);
+            if (put == &frame) {
                 std::lock_guard<std::mutex> lk(s.m);
-                s.shown = frame;
-                s.shownW = fw, s.shownH = fh;
+                std::swap(s.shown, frame);
             }
         }
         if (draw || capture || renew) {
@@ -408,10 +577,12 @@ void Run(std::string title, int width, int height) {
             const SDL_Rect dst{r.x, r.y, r.w, r.h};
             // The whole output, even before the renderer has seen the window's resize event.
             SDL_RenderSetViewport(ren, nullptr);
-            SDL_RenderClear(ren);
-            if (tex && fw != 0) SDL_RenderCopy(ren, tex, nullptr, &dst);
+            // The bars beside or above the picture are black; a picture that fills the output needs no
+            // clearing first.
+            if (!(picture.w != 0 && r.x == 0 && r.y == 0 && r.w == ow && r.h == oh)) SDL_RenderClear(ren);
+            const bool drawn = picture.Draw(ren, dst);
             // The controls of the input source, when there is one, over a picture of the game.
-            if (input && fw != 0) cards.Draw(ren, r, InputSource_SwingReady(0) && !input->SwingTried());
+            if (input && drawn) cards.Draw(ren, r, InputSource_SwingReady(0) && !input->SwingTried());
             if (capture) {
                 std::vector<uint8_t> px(size_t(ow) * oh * 3);
                 if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_RGB24, px.data(), ow * 3) != 0) {
@@ -424,7 +595,7 @@ void Run(std::string title, int width, int height) {
                 s.wantCapture = false;
             }
             SDL_RenderPresent(ren);
-            if (draw && tex) {
+            if (draw && drawn) {
                 ++s.presented;
                 ++rateCount;
             }
@@ -451,7 +622,7 @@ void Run(std::string title, int width, int height) {
     }
     s.open = false;
     cards.Drop();
-    if (tex) SDL_DestroyTexture(tex);
+    picture.Drop();
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
     {
@@ -532,8 +703,27 @@ void Window_Show(const uint8_t* rgb, uint32_t w, uint32_t h) {
     if (!s.open || !rgb || w == 0 || h == 0) return;
     {
         std::lock_guard<std::mutex> lk(s.m);
-        s.rgb.assign(rgb, rgb + size_t(w) * h * 3);
-        s.w = w, s.h = h;
+        Picture& p = s.incoming;
+        p.bytes.assign(rgb, rgb + size_t(w) * h * 3);
+        p.w = w, p.h = h, p.ycbcr = false;
+        s.fresh = true;
+    }
+    s.cv.notify_all();
+}
+
+void Window_ShowYcbcr(const uint8_t* src, uint32_t w, uint32_t h, uint32_t strideBytes) {
+    WindowState& s = W();
+    if (!s.open || !src || w == 0 || h == 0) return;
+    {
+        std::lock_guard<std::mutex> lk(s.m);
+        Picture& p = s.incoming;
+        p.w = w, p.h = h, p.ycbcr = true;
+        const uint32_t row = p.RowBytes();
+        p.bytes.resize(size_t(row) * h);
+        if (row == strideBytes)
+            std::memcpy(p.bytes.data(), src, p.bytes.size());
+        else
+            for (uint32_t y = 0; y < h; ++y) std::memcpy(&p.bytes[size_t(y) * row], src + size_t(y) * strideBytes, row);
         s.fresh = true;
     }
     s.cv.notify_all();
@@ -582,8 +772,8 @@ std::string Window_Screenshot() {
     uint32_t w, h;
     {
         std::lock_guard<std::mutex> lk(s.m);
-        rgb = s.shown;
-        w = s.shownW, h = s.shownH;
+        rgb = s.shown.Rgb();
+        w = s.shown.w, h = s.shown.h;
     }
     if (w == 0 || h == 0) {
         Diag_Printf("screenshot: nothing is shown yet");

@@ -36,6 +36,9 @@ bool Window_Open(const char* title, int width, int height);
 bool Window_IsOpen();
 // Copies a w x h picture of packed 8-bit RGB; the window shows the latest one it was given.
 void Window_Show(const uint8_t* rgb, uint32_t w, uint32_t h);
+// The same for a picture of Y'CbCr 4:2:2 pairs (Ycbcr.h) whose rows start `strideBytes` apart: only the
+// bytes are copied here; the window's thread converts them as it draws, into the texture's own format.
+void Window_ShowYcbcr(const uint8_t* src, uint32_t w, uint32_t h, uint32_t strideBytes);
 // Called once, on the window's thread, when the user closes the window.
 void Window_SetCloseHandler(void (*handler)());
 // Closes the window and ends its thread.

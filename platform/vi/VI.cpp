@@ -1,7 +1,5 @@
 // The video interface on the host: register settings latched at the clock's field boundaries, and the
 // shown picture sent to the window and the frame dump.
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "platform/host/Clock.h"
 #include "platform/host/Png.h"
 #include "platform/host/Window.h"
+#include "platform/host/Ycbcr.h"
 #include "platform/vi/VI.h"
 #include "platform/vi/VIHost.h"
 #include "platform/vi/VISystemScreen.h"
@@ -82,66 +81,6 @@ int FieldRateOf(uint32_t format) {
     return format == VI_PAL || format == VI_DEBUG_PAL ? 50 : 60;
 }
 
-// The conversion's products, one table per term: the sums below are the same double operations in the
-// same order as the per-pixel formula, so the picture is the same to the bit at a fraction of the cost.
-struct YCbCrTerms {
-    double luma[256], rFromCr[256], gFromCb[256], gFromCr[256], bFromCb[256];
-    YCbCrTerms() {
-        for (int i = 0; i < 256; ++i) {
-            const int c = i - 128;
-            luma[i] = 1.164383 * (i - 16);
-            rFromCr[i] = 1.596027 * c;
-            gFromCb[i] = 0.391762 * c;
-            gFromCr[i] = 0.812968 * c;
-            bFromCb[i] = 2.017232 * c;
-        }
-    }
-};
-
-const YCbCrTerms& Terms() {
-    static const YCbCrTerms terms;
-    return terms;
-}
-
-// v rounded to the nearest whole number (halves away from zero) and clamped to 0..255. Below 0.5 the
-// rounded value is at most 0 and from 254.5 on at least 255; in between, v minus its whole part is
-// exact (Sterbenz), so the half test is exact too.
-inline uint8_t Clamp255(double v) {
-    if (!(v >= 0.5)) return 0;
-    if (v >= 254.5) return 255;
-    const int whole = int(v);
-    return uint8_t(whole + (v - whole >= 0.5));
-}
-
-inline void ToRgb(const YCbCrTerms& t, uint8_t y, uint8_t cb, uint8_t cr, uint8_t* rgb) {
-    const double l = t.luma[y];
-    rgb[0] = Clamp255(l + t.rFromCr[cr]);
-    rgb[1] = Clamp255(l - t.gFromCb[cb] - t.gFromCr[cr]);
-    rgb[2] = Clamp255(l + t.bFromCb[cb]);
-}
-
-// Clamp255 of two values at once, by the same steps.
-inline __m128i Clamp255x2(__m128d v) {
-    v = _mm_min_pd(_mm_max_pd(v, _mm_setzero_pd()), _mm_set1_pd(255.0));
-    const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
-    const __m128d up = _mm_and_pd(_mm_cmpge_pd(_mm_sub_pd(v, whole), _mm_set1_pd(0.5)), _mm_set1_pd(1.0));
-    return _mm_cvttpd_epi32(_mm_add_pd(whole, up));
-}
-
-// The two pixels of an XFB pair (they share their chroma), each channel of both in one step.
-inline void ToRgbPair(const YCbCrTerms& t, uint8_t y0, uint8_t y1, uint8_t cb, uint8_t cr, uint8_t* rgb) {
-    const __m128d l = _mm_set_pd(t.luma[y1], t.luma[y0]);
-    const __m128i r = Clamp255x2(_mm_add_pd(l, _mm_set1_pd(t.rFromCr[cr])));
-    const __m128i g = Clamp255x2(_mm_sub_pd(_mm_sub_pd(l, _mm_set1_pd(t.gFromCb[cb])), _mm_set1_pd(t.gFromCr[cr])));
-    const __m128i b = Clamp255x2(_mm_add_pd(l, _mm_set1_pd(t.bFromCb[cb])));
-    alignas(16) int32_t rs[4], gs[4], bs[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(rs), r);
-    _mm_store_si128(reinterpret_cast<__m128i*>(gs), g);
-    _mm_store_si128(reinterpret_cast<__m128i*>(bs), b);
-    rgb[0] = uint8_t(rs[0]), rgb[1] = uint8_t(gs[0]), rgb[2] = uint8_t(bs[0]);
-    rgb[3] = uint8_t(rs[1]), rgb[4] = uint8_t(gs[1]), rgb[5] = uint8_t(bs[1]);
-}
-
 // Whether the shown buffer can be read whole: a buffer inside an arena must end inside the same arena.
 bool FrameBufferReadable(VIState& s, uint32_t bytes) {
     const auto* fb = static_cast<const uint8_t*>(s.shownFrameBuffer);
@@ -156,22 +95,33 @@ bool FrameBufferReadable(VIState& s, uint32_t bytes) {
     return false;
 }
 
-// Sends the picture of the field that starts now to the window and the dump.
+// Sends the picture of the field that starts now to the window and the dump. The window takes the frame
+// buffer's own bytes and converts them on its thread; the dump converts them here.
 void Present(VIState& s) {
     const bool window = s.toWindow && Window_IsOpen();
     if (s.dumpFolder.empty() && !window) return;
     const uint32_t w = s.systemScreen ? s.systemWidth : s.shownMode.fbWidth;
     const uint32_t h = s.systemScreen ? s.systemHeight : s.shownMode.xfbHeight;
     const uint32_t stride = VIHost_XfbStride(w);
-    s.rgb.resize(size_t(w) * h * 3);
+    const uint8_t* xfb = nullptr;
     if (s.systemScreen)
-        VIHost_XfbToRgb(s.systemXfb.data(), w, h, stride, s.rgb.data());
+        xfb = s.systemXfb.data();
     else if (!s.shownBlack && s.shownFrameBuffer && FrameBufferReadable(s, stride * h))
-        VIHost_XfbToRgb(static_cast<const uint8_t*>(s.shownFrameBuffer), w, h, stride, s.rgb.data());
+        xfb = static_cast<const uint8_t*>(s.shownFrameBuffer);
+    if (window) {
+        if (xfb) {
+            Window_ShowYcbcr(xfb, w, h, stride);
+        } else {
+            s.rgb.assign(size_t(w) * h * 3, uint8_t(0));
+            Window_Show(s.rgb.data(), w, h);
+        }
+    }
+    if (s.dumpFolder.empty()) return;
+    s.rgb.resize(size_t(w) * h * 3);
+    if (xfb)
+        Ycbcr_PictureToRgb(xfb, w, h, stride, s.rgb.data());
     else
         std::fill(s.rgb.begin(), s.rgb.end(), uint8_t(0));
-    if (window) Window_Show(s.rgb.data(), w, h);
-    if (s.dumpFolder.empty()) return;
     char name[32];
     snprintf(name, sizeof name, "/field-%06u.png", s.dumped + 1);
     std::string path = s.dumpFolder + name, error;
@@ -422,17 +372,10 @@ void VIHost_Reset() {
 }
 
 void VIHost_YCbCrToRgb(uint8_t y, uint8_t cb, uint8_t cr, uint8_t rgb[3]) {
-    ToRgb(Terms(), y, cb, cr, rgb);
+    Ycbcr_ToRgb(y, cb, cr, rgb);
 }
 
 void VIHost_XfbToRgb(const uint8_t* xfb, uint32_t width, uint32_t height, uint32_t strideBytes,
                      uint8_t* rgb) {
-    const YCbCrTerms& t = Terms();
-    for (uint32_t row = 0; row < height; ++row) {
-        const uint8_t* in = xfb + size_t(row) * strideBytes;
-        uint8_t* out = rgb + size_t(row) * width * 3;
-        uint32_t x = 0;
-        for (; x + 1 < width; x += 2, in += 4, out += 6) ToRgbPair(t, in[0], in[2], in[1], in[3], out);
-        if (x < width) ToRgb(t, in[0], in[1], in[3], out);
-    }
+    Ycbcr_PictureToRgb(xfb, width, height, strideBytes, rgb);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/host/Clock.h"
 #include "platform/host/Png.h"
+#include "platform/host/Ycbcr.h"
 #include "platform/os/OS.h"
 #include "platform/vi/VI.h"
 #include "platform/vi/VIHost.h"
@@ -132,15 +133,16 @@ TEST(XfbConversion, KnownColours) {
 }
 
 TEST(XfbConversion, EveryColourMatchesTheRoundedFormula) {
-    // Both the pixel conversion and the picture's (two pixels of a pair at once) must give what the
-    // formula gives with the library's rounding (halves away from zero), for every one of the 2^24
-    // colours: a picture row holds every luma with one chroma pair.
+    // The pixel conversion, the picture's (eight pixels at once where the host allows) and the window's
+    // four-byte pictures in either byte order must give what the formula gives with the library's
+    // rounding (halves away from zero), for every one of the 2^24 colours: a picture row holds every luma
+    // with one chroma pair.
     const auto clamp = [](double v) {
         const long r = std::lround(v);
         return uint8_t(r < 0 ? 0 : r > 255 ? 255 : r);
     };
     std::vector<uint8_t> xfb(VIHost_XfbStride(256));
-    uint8_t picture[256 * 3];
+    uint8_t picture[256 * 3], bgrx[256 * 4], rgbx[256 * 4];
     long wrong = 0;
     for (int cb = 0; cb < 256; ++cb)
         for (int cr = 0; cr < 256; ++cr) {
@@ -149,6 +151,8 @@ TEST(XfbConversion, EveryColourMatchesTheRoundedFormula) {
                 memcpy(&xfb[size_t(x) * 2], pair, 4);
             }
             VIHost_XfbToRgb(xfb.data(), 256, 1, uint32_t(xfb.size()), picture);
+            Ycbcr_PictureToRgbx(xfb.data(), 256, 1, uint32_t(xfb.size()), bgrx, sizeof bgrx, false);
+            Ycbcr_PictureToRgbx(xfb.data(), 256, 1, uint32_t(xfb.size()), rgbx, sizeof rgbx, true);
             const int u = cb - 128, v = cr - 128;
             for (int y = 0; y < 256; ++y) {
                 const double l = 1.164383 * (y - 16);
@@ -156,7 +160,11 @@ TEST(XfbConversion, EveryColourMatchesTheRoundedFormula) {
                                          clamp(l + 2.017232 * u)};
                 uint8_t one[3];
                 VIHost_YCbCrToRgb(uint8_t(y), uint8_t(cb), uint8_t(cr), one);
-                if (memcmp(one, want, 3) != 0 || memcmp(picture + y * 3, want, 3) != 0) {
+                const uint8_t* b = bgrx + y * 4;
+                const uint8_t* r = rgbx + y * 4;
+                const bool fourBytesOk = b[0] == want[2] && b[1] == want[1] && b[2] == want[0] && b[3] == 255 &&
+                                         memcmp(r, want, 3) == 0 && r[3] == 255;
+                if (memcmp(one, want, 3) != 0 || memcmp(picture + y * 3, want, 3) != 0 || !fourBytesOk) {
                     if (++wrong <= 5) ADD_FAILURE() << y << "," << cb << "," << cr;
                 }
             }
@@ -177,6 +185,37 @@ TEST(XfbConversion, PairsShareChromaAndRowsFollowTheStride) {
     const uint8_t want[18] = {254, 0, 0, 255, 74, 74, 0, 0, 0, 255, 255, 255, 0, 0, 0, 0, 0, 255};
     EXPECT_EQ(0, memcmp(rgb, want, 18));
     EXPECT_EQ(rgb[18], 0x5A);
+}
+
+TEST(XfbConversion, WidePicturesKeepTheirRowsAndPitch) {
+    // Eleven pixels a row: eight converted at once, then a pair and an odd half; rows 64 bytes apart in,
+    // and the four-byte pictures' rows 48 bytes apart out, with guard bytes around every row.
+    constexpr uint32_t kW = 11, kH = 3, kStride = 64, kPitch = 48, kGuard = 0x5A;
+    std::vector<uint8_t> xfb(kStride * kH);
+    for (size_t i = 0; i < xfb.size(); ++i) xfb[i] = uint8_t(i * 37 + 11);
+    std::vector<uint8_t> rgb(kW * kH * 3 + 1, kGuard), bgrx(kPitch * kH, kGuard), rgbx(kPitch * kH, kGuard);
+    VIHost_XfbToRgb(xfb.data(), kW, kH, kStride, rgb.data());
+    Ycbcr_PictureToRgbx(xfb.data(), kW, kH, kStride, bgrx.data(), kPitch, false);
+    Ycbcr_PictureToRgbx(xfb.data(), kW, kH, kStride, rgbx.data(), kPitch, true);
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) {
+            const uint8_t* pair = &xfb[y * kStride + (x & ~1u) * 2];
+            uint8_t want[3];
+            VIHost_YCbCrToRgb(pair[x & 1 ? 2 : 0], pair[1], pair[3], want);
+            const uint8_t* b = &bgrx[y * kPitch + x * 4];
+            const uint8_t* r = &rgbx[y * kPitch + x * 4];
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            EXPECT_EQ(0, memcmp(&rgb[(y * kW + x) * 3], want, 3));
+            EXPECT_EQ(0, memcmp(r, want, 3));
+            EXPECT_TRUE(b[0] == want[2] && b[1] == want[1] && b[2] == want[0]);
+            EXPECT_TRUE(b[3] == 255 && r[3] == 255);
+        }
+    EXPECT_EQ(rgb.back(), kGuard);
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t i = kW * 4; i < kPitch; ++i) {
+            EXPECT_EQ(bgrx[y * kPitch + i], kGuard) << "row " << y << " byte " << i;
+            EXPECT_EQ(rgbx[y * kPitch + i], kGuard) << "row " << y << " byte " << i;
+        }
 }
 
 // ---- The video interface on the virtual clock ----------------------------------------------------------

@@ -19,6 +19,7 @@
 
 #include "platform/host/ControlsCard.h"
 #include "platform/host/Png.h"
+#include "platform/host/Scale.h"
 #include "platform/host/Window.h"
 #include "tests/window/XServer.h"
 
@@ -64,6 +65,57 @@ TEST(WindowFitTest, PictureIsTheLargestCentredRectangleOfTheAspect) {
         EXPECT_EQ(r.y, c.r.y);
         EXPECT_EQ(r.w, c.r.w);
         EXPECT_EQ(r.h, c.r.h);
+    }
+}
+
+// The window's own linear scaling (used with SDL's software renderer), at sizes up and down, with rows of
+// padded pitches on both sides.
+TEST(WindowScaleTest, FlatAreasStayExactAndRampsRunEvenlyBetweenTheirEnds) {
+    struct Size {
+        uint32_t sw, sh, dw, dh;
+    };
+    for (const Size& z : {Size{64, 48, 301, 226}, Size{512, 496, 640, 480}, Size{37, 9, 37, 9}, Size{40, 30, 13, 7},
+                          Size{2, 1, 21, 3}}) {
+        SCOPED_TRACE(testing::Message() << z.sw << "x" << z.sh << " to " << z.dw << "x" << z.dh);
+        const uint32_t sp = z.sw * 4 + 12, dp = z.dw * 4 + 8;
+        // Channel 0 a left-to-right ramp from 0 to 255, channel 1 flat, channel 2 a top-to-bottom ramp,
+        // channel 3 the column's parity (a pattern that must not leak into the other channels).
+        std::vector<uint8_t> src(size_t(sp) * z.sh, 0xEE), dst(size_t(dp) * z.dh, 0xEE);
+        for (uint32_t y = 0; y < z.sh; ++y)
+            for (uint32_t x = 0; x < z.sw; ++x) {
+                uint8_t* p = &src[y * sp + x * 4];
+                p[0] = uint8_t(z.sw > 1 ? x * 255 / (z.sw - 1) : 0);
+                p[1] = 77;
+                p[2] = uint8_t(z.sh > 1 ? y * 255 / (z.sh - 1) : 0);
+                p[3] = x % 2 ? 255 : 0;
+            }
+        ScaleLinear4(src.data(), z.sw, z.sh, sp, dst.data(), z.dw, z.dh, dp);
+        const bool same = z.sw == z.dw && z.sh == z.dh;
+        for (uint32_t y = 0; y < z.dh; ++y) {
+            for (uint32_t x = 0; x < z.dw; ++x) {
+                const uint8_t* p = &dst[y * dp + x * 4];
+                ASSERT_EQ(p[1], 77) << x << "," << y;
+                if (same) {
+                    ASSERT_EQ(0, memcmp(p, &src[y * sp + x * 4], 4)) << x << "," << y;
+                }
+                if (x > 0) {
+                    ASSERT_GE(p[0], p[-4]) << x << "," << y;
+                }
+                if (y > 0) {
+                    ASSERT_GE(p[2], p[2 - int(dp)]) << x << "," << y;
+                }
+            }
+            // Upscaled, the ramp's ends are its source's ends and it runs symmetrically between them.
+            if (z.dw >= z.sw) {
+                const uint8_t* row = &dst[y * dp];
+                EXPECT_EQ(row[0], 0);
+                EXPECT_EQ(row[(z.dw - 1) * 4], 255);
+                if (z.sw == 2) {
+                    for (uint32_t x = 0; x < z.dw; ++x) EXPECT_NEAR(row[x * 4] + row[(z.dw - 1 - x) * 4], 255, 1);
+                }
+            }
+            for (uint32_t i = z.dw * 4; i < dp; ++i) ASSERT_EQ(dst[y * dp + i], 0xEE) << "past row " << y;
+        }
     }
 }
 
