@@ -447,14 +447,19 @@ inline long long TexelPair(const int* base, int32_t k) {
 // upper row's texels are picked from P00 by the shuffles MA and from P10 by MB, the lower row's from P01
 // and P11 the same way: with `gPairLo`/`gPairHi` P00 and P10 hold the left and right texels of each point,
 // with `gPairsFront`/`gPairsBack` the 64-bit texel pairs of points 0, 1, 4, 5 and 2, 3, 6, 7. Weights WX
-// ((256 - u, u) as 16-bit pairs), WYA (256 - v) and WV (v).
+// ((256 - u, u) as 16-bit pairs) and WY ((256 - v, v) likewise).
+//
+// Both lerps are 16-bit multiply-adds. A row's lerp `top` is at most 255 * 256, so top - 32768 fits a
+// signed 16-bit half (it is top with bit 15 flipped; top's upper half is zero, so the two rows pair up by
+// a shift and an or), and
+//     (top - 32768) * (256 - v) + (bot - 32768) * v = top * (256 - v) + bot * v - 32768 * 256,
+// exactly, so adding 32768 * 256 back with the rounding term gives the two 32-bit products' sum.
 template <unsigned Kind>
 __attribute__((target("avx2"), always_inline)) inline void BlendChannels8(__m256i p00, __m256i p10, __m256i p01,
                                                                          __m256i p11, const PairMasks& ma,
-                                                                         const PairMasks& mb, __m256i wx, __m256i wyA,
-                                                                         __m256i wv, int32_t (*out)[kTexSpan],
-                                                                         uint32_t i) {
-    const __m256i round = _mm256_set1_epi32(32768);
+                                                                         const PairMasks& mb, __m256i wx, __m256i wy,
+                                                                         int32_t (*out)[kTexSpan], uint32_t i) {
+    const __m256i round = _mm256_set1_epi32(32768 + 32768 * 256), flip = _mm256_set1_epi32(0x80008000u);
     for (unsigned c = 0; c < (Kind == kOpaque ? 3u : 4u); c += Kind == kGrey && c == 0 ? 3 : 1) {
         // Channel c of the left texel into the low 16 bits of each lane and of the right texel into the
         // high 16 bits (the pair the first lerp's multiply-add takes), one byte shuffle each.
@@ -463,8 +468,8 @@ __attribute__((target("avx2"), always_inline)) inline void BlendChannels8(__m256
         const __m256i pairTop = _mm256_or_si256(_mm256_shuffle_epi8(p00, lo), _mm256_shuffle_epi8(p10, hi));
         const __m256i pairBot = _mm256_or_si256(_mm256_shuffle_epi8(p01, lo), _mm256_shuffle_epi8(p11, hi));
         const __m256i top = _mm256_madd_epi16(pairTop, wx), bot = _mm256_madd_epi16(pairBot, wx);
-        const __m256i sum = _mm256_add_epi32(
-            _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
+        const __m256i rows = _mm256_xor_si256(_mm256_or_si256(top, _mm256_slli_epi32(bot, 16)), flip);
+        const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(rows, wy), round);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
         if (Kind == kGrey && c == 0) {
             // Green and blue are red's texels, so they blend to red's values.
@@ -483,7 +488,7 @@ __attribute__((target("avx2"), always_inline)) inline void BlendTexels8(const in
                                                                        __m256i wv, int32_t (*out)[kTexSpan], uint32_t i) {
     const __m256i k256 = _mm256_set1_epi32(256);
     const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, wu), _mm256_slli_epi32(wu, 16));
-    const __m256i wyA = _mm256_sub_epi32(k256, wv);
+    const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(k256, wv), _mm256_slli_epi32(wv, 16));
     // Every point in the same two rows with all its texels among eight side by side (a magnified or
     // nearly one-to-one texture): each row's eight texels are one load, and each point's texels are picked
     // from them by lane permutes.
@@ -500,7 +505,7 @@ __attribute__((target("avx2"), always_inline)) inline void BlendTexels8(const in
         const __m256i rowB = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + yb0 + x0));
         BlendChannels8<Kind>(_mm256_permutevar8x32_epi32(rowA, dxa), _mm256_permutevar8x32_epi32(rowA, dxb),
                              _mm256_permutevar8x32_epi32(rowB, dxa), _mm256_permutevar8x32_epi32(rowB, dxb), gPairLo,
-                             gPairHi, wx, wyA, wv, out, i);
+                             gPairHi, wx, wy, out, i);
         return;
     }
     const __m256i ia = _mm256_add_epi32(ya, xa), ib = _mm256_add_epi32(yb, xa);
@@ -520,14 +525,13 @@ __attribute__((target("avx2"), always_inline)) inline void BlendTexels8(const in
                                                   TexelPair(base, kb[4]), TexelPair(base, kb[5]));
         const __m256i backB = _mm256_setr_epi64x(TexelPair(base, kb[2]), TexelPair(base, kb[3]),
                                                  TexelPair(base, kb[6]), TexelPair(base, kb[7]));
-        BlendChannels8<Kind>(frontA, backA, frontB, backB, gPairsFront, gPairsBack, wx, wyA, wv, out, i);
+        BlendChannels8<Kind>(frontA, backA, frontB, backB, gPairsFront, gPairsBack, wx, wy, out, i);
         return;
     }
     BlendChannels8<Kind>(_mm256_i32gather_epi32(base, ia, 4),
                          _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4),
                          _mm256_i32gather_epi32(base, ib, 4),
-                         _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4), gPairLo, gPairHi, wx, wyA, wv,
-                         out, i);
+                         _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4), gPairLo, gPairHi, wx, wy, out, i);
 }
 
 // Four channels of eight gathered texels (red in the low byte) into the output rows.
@@ -580,7 +584,7 @@ __attribute__((target("avx2"), always_inline)) inline Bilinear8 BilinearWrapPow2
 }
 
 // The bilinear, wrapping, power-of-two case of SampleSpan eight points at a time: the four texels of
-// each point fetched by BlendTexels8 and the second lerp's 32-bit products made directly.
+// each point fetched and blended by BlendTexels8.
 template <unsigned Kind>
 __attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
                                                          const float* s, const float* tc, uint32_t n,
@@ -840,8 +844,7 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
             return;
         }
         // Four at a time, every step exact integer or the scalar float operation: Tame, FloorI, the
-        // weights, the wrap, then the two lerps per channel (16-bit multiply-adds for the first, 32-bit
-        // products for the second).
+        // weights, the wrap, then the two lerps per channel (16-bit multiply-adds both).
         const __m128i mx = _mm_set1_epi32(int32_t(w) - 1), my = _mm_set1_epi32(int32_t(h) - 1);
         const int shift = std::countr_zero(w);
         const __m128i k256 = _mm_set1_epi32(256), one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
@@ -852,12 +855,6 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
         auto floorI = [](__m128 v) {
             __m128i i = _mm_cvttps_epi32(v);
             return _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), v)));
-        };
-        auto mul32 = [](__m128i a, __m128i b) {
-            __m128i even = _mm_mul_epu32(a, b);
-            __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
-            return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                                      _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
         };
         static_assert(std::endian::native == std::endian::little);
         for (uint32_t i = 0; i < n; i += 4) {
@@ -884,13 +881,15 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
             __m128i p01 = _mm_load_si128(reinterpret_cast<const __m128i*>(t01));
             __m128i p11 = _mm_load_si128(reinterpret_cast<const __m128i*>(t11));
             __m128i wx = _mm_or_si128(_mm_sub_epi32(k256, wu), _mm_slli_epi32(wu, 16));
-            __m128i wyA = _mm_sub_epi32(k256, wv);
+            __m128i wy = _mm_or_si128(_mm_sub_epi32(k256, wv), _mm_slli_epi32(wv, 16));
             for (unsigned c = 0; c < 4; ++c) {
                 const int sh = int(8 * c);
                 auto chan = [&](__m128i p) { return _mm_and_si128(_mm_srli_epi32(p, sh), m255); };
                 __m128i top = _mm_madd_epi16(_mm_or_si128(chan(p00), _mm_slli_epi32(chan(p10), 16)), wx);
                 __m128i bot = _mm_madd_epi16(_mm_or_si128(chan(p01), _mm_slli_epi32(chan(p11), 16)), wx);
-                __m128i sum = _mm_add_epi32(_mm_add_epi32(mul32(top, wyA), mul32(bot, wv)), _mm_set1_epi32(32768));
+                // The second lerp as in BlendChannels8: the rows biased into signed halves, one multiply-add.
+                __m128i rows = _mm_xor_si128(_mm_or_si128(top, _mm_slli_epi32(bot, 16)), _mm_set1_epi32(0x80008000u));
+                __m128i sum = _mm_add_epi32(_mm_madd_epi16(rows, wy), _mm_set1_epi32(32768 + 32768 * 256));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out[c] + i), _mm_srli_epi32(sum, 16));
             }
         }
