@@ -403,38 +403,10 @@ __attribute__((target("avx2,avx512f,avx512bw"))) void NearestWrapPow2x16(const g
 #endif
 
 // What the bilinear blends make of a texture's channels: all four blended apart (`kRgba`); for intensity
-// textures red once for red, green and blue, then alpha (`kGrey`); for textures whose texels all have
+// textures green once for red, green and blue, then alpha (`kGrey`); for textures whose texels all have
 // one alpha, red, green and blue only (`kOpaque`), since a blend of equal values with weights summing to
 // 65536 gives that value back, so that the caller fills the alpha row with it.
 constexpr unsigned kRgba = 0, kGrey = 1, kOpaque = 2;
-
-// Byte shuffles that move channel c (byte c of each 32-bit texel) to byte 0 (`gPairLo`) or byte 2
-// (`gPairHi`) of its lane, the other bytes zero.
-struct PairMasks {
-    alignas(32) uint8_t m[4][32];
-};
-constexpr PairMasks MakePairMasks(unsigned at) {
-    PairMasks t{};
-    for (unsigned c = 0; c < 4; ++c)
-        for (unsigned b = 0; b < 32; ++b) t.m[c][b] = b % 4 == at ? uint8_t(b % 16 - at + c) : uint8_t(0x80);
-    return t;
-}
-constexpr PairMasks gPairLo = MakePairMasks(0), gPairHi = MakePairMasks(2);
-
-// Byte shuffles for texel pairs read as one 64-bit word each (left texel in the low half): channel c of
-// the left texel to byte 0 and of the right texel to byte 2 of a lane. `gPairsFront` serves words 0 and 1
-// of each 128-bit half into its lanes 0 and 1 (the other lanes zero), `gPairsBack` into lanes 2 and 3.
-constexpr PairMasks MakeWordPairMasks(unsigned firstLane) {
-    PairMasks t{};
-    for (unsigned c = 0; c < 4; ++c)
-        for (unsigned b = 0; b < 32; ++b) {
-            const unsigned lane = b % 16 / 4, at = b % 4;
-            const bool used = lane >= firstLane && lane < firstLane + 2 && (at == 0 || at == 2);
-            t.m[c][b] = used ? uint8_t(8 * (lane - firstLane) + (at == 2 ? 4 : 0) + c) : uint8_t(0x80);
-        }
-    return t;
-}
-constexpr PairMasks gPairsFront = MakeWordPairMasks(0), gPairsBack = MakeWordPairMasks(2);
 
 // The texels at K and K + 1 as one word.
 inline long long TexelPair(const int* base, int32_t k) {
@@ -443,35 +415,61 @@ inline long long TexelPair(const int* base, int32_t k) {
     return v;
 }
 
-// The bilinear blend of eight points' four texels, each channel rounded to nearest, into OUT at I. The
-// upper row's texels are picked from P00 by the shuffles MA and from P10 by MB, the lower row's from P01
-// and P11 the same way: with `gPairLo`/`gPairHi` P00 and P10 hold the left and right texels of each point,
-// with `gPairsFront`/`gPairsBack` the 64-bit texel pairs of points 0, 1, 4, 5 and 2, 3, 6, 7. Weights WX
-// ((256 - u, u) as 16-bit pairs), WYA (256 - v) and WV (v).
+// Two channels' lerps at once in 16-bit halves: A * (256 - u) + B * u (see BlendChannels8).
+__attribute__((target("avx2"), always_inline)) inline __m256i Lerp16(__m256i a, __m256i b, __m256i wuA,
+                                                                     __m256i wuB) {
+    return _mm256_add_epi16(_mm256_mullo_epi16(a, wuA), _mm256_mullo_epi16(b, wuB));
+}
+
+// The second lerp of one channel's (upper, lower) row pairs ROWS, rounded, into OUT's row C at I; for
+// intensity textures green's into red's and blue's rows too, since their texels are the same and so blend
+// to the same values.
 template <unsigned Kind>
-__attribute__((target("avx2"), always_inline)) inline void BlendChannels8(__m256i p00, __m256i p10, __m256i p01,
-                                                                         __m256i p11, const PairMasks& ma,
-                                                                         const PairMasks& mb, __m256i wx, __m256i wyA,
-                                                                         __m256i wv, int32_t (*out)[kTexSpan],
-                                                                         uint32_t i) {
-    const __m256i round = _mm256_set1_epi32(32768);
-    for (unsigned c = 0; c < (Kind == kOpaque ? 3u : 4u); c += Kind == kGrey && c == 0 ? 3 : 1) {
-        // Channel c of the left texel into the low 16 bits of each lane and of the right texel into the
-        // high 16 bits (the pair the first lerp's multiply-add takes), one byte shuffle each.
-        const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(ma.m[c]));
-        const __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(mb.m[c]));
-        const __m256i pairTop = _mm256_or_si256(_mm256_shuffle_epi8(p00, lo), _mm256_shuffle_epi8(p10, hi));
-        const __m256i pairBot = _mm256_or_si256(_mm256_shuffle_epi8(p01, lo), _mm256_shuffle_epi8(p11, hi));
-        const __m256i top = _mm256_madd_epi16(pairTop, wx), bot = _mm256_madd_epi16(pairBot, wx);
-        const __m256i sum = _mm256_add_epi32(
-            _mm256_add_epi32(_mm256_mullo_epi32(top, wyA), _mm256_mullo_epi32(bot, wv)), round);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), _mm256_srli_epi32(sum, 16));
-        if (Kind == kGrey && c == 0) {
-            // Green and blue are red's texels, so they blend to red's values.
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), _mm256_srli_epi32(sum, 16));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i), _mm256_srli_epi32(sum, 16));
-        }
+__attribute__((target("avx2"), always_inline)) inline void FinishChannel8(__m256i rows, __m256i wy,
+                                                                          int32_t (*out)[kTexSpan],
+                                                                          unsigned c, uint32_t i) {
+    const __m256i round = _mm256_set1_epi32(32768 + 32768 * 256), flip = _mm256_set1_epi32(0x80008000u);
+    const __m256i v =
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_xor_si256(rows, flip), wy), round), 16);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i), v);
+    if (Kind == kGrey && c == 1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[0] + i), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i), v);
     }
+}
+
+// The bilinear blend of eight points' four texels, each channel rounded to nearest, into OUT at I: P00 and
+// P10 the upper left and right texels of the eight points in order, P01 and P11 the lower ones. Weights
+// WU (256 - u and u, each in both 16-bit halves of a lane: WUA and WUB) and WY ((256 - v, v) as 16-bit
+// pairs).
+//
+// The first lerp works on two channels at once, red and blue in the even bytes' 16-bit halves, green and
+// alpha in the odd bytes': a channel times 256 - u or u is at most 255 * 256, and so is the lerp's sum, so
+// 16-bit products and sums are exact. The second lerp is a 16-bit multiply-add: a row's lerp `top` less
+// 32768 fits a signed 16-bit half (it is top with bit 15 flipped), and
+//     (top - 32768) * (256 - v) + (bot - 32768) * v = top * (256 - v) + bot * v - 32768 * 256,
+// exactly, so adding 32768 * 256 back with the rounding term gives the 32-bit products' sum.
+template <unsigned Kind>
+__attribute__((target("avx2"), always_inline)) inline void BlendChannels8(
+    __m256i p00, __m256i p10, __m256i p01, __m256i p11, __m256i wuA, __m256i wuB, __m256i wy,
+    int32_t (*out)[kTexSpan], uint32_t i) {
+    const __m256i even = _mm256_set1_epi32(0x00FF00FF), lowHalf = _mm256_set1_epi32(0xFFFF);
+    // Red (low half) and blue (high half) of the upper and lower rows' lerps; each channel's pair of rows
+    // then as (upper, lower) halves of a lane. Intensity textures skip them: their green is red.
+    if (Kind != kGrey) {
+        const __m256i topRB = Lerp16(_mm256_and_si256(p00, even), _mm256_and_si256(p10, even), wuA, wuB);
+        const __m256i botRB = Lerp16(_mm256_and_si256(p01, even), _mm256_and_si256(p11, even), wuA, wuB);
+        FinishChannel8<Kind>(_mm256_or_si256(_mm256_and_si256(topRB, lowHalf), _mm256_slli_epi32(botRB, 16)),
+                             wy, out, 0, i);
+        FinishChannel8<Kind>(_mm256_blend_epi16(_mm256_srli_epi32(topRB, 16), botRB, 0xAA), wy, out, 2, i);
+    }
+    // Green and alpha: each 16-bit half's upper byte, moved down by a shift.
+    const __m256i topGA = Lerp16(_mm256_srli_epi16(p00, 8), _mm256_srli_epi16(p10, 8), wuA, wuB);
+    const __m256i botGA = Lerp16(_mm256_srli_epi16(p01, 8), _mm256_srli_epi16(p11, 8), wuA, wuB);
+    FinishChannel8<Kind>(_mm256_or_si256(_mm256_and_si256(topGA, lowHalf), _mm256_slli_epi32(botGA, 16)), wy,
+                         out, 1, i);
+    if (Kind != kOpaque)
+        FinishChannel8<Kind>(_mm256_blend_epi16(_mm256_srli_epi32(topGA, 16), botGA, 0xAA), wy, out, 3, i);
 }
 
 // The four texels round eight sample points (row starts YA/YB plus columns XA/XB, as texel numbers into
@@ -482,8 +480,10 @@ __attribute__((target("avx2"), always_inline)) inline void BlendTexels8(const in
                                                                        __m256i xb, __m256i ya, __m256i yb, __m256i wu,
                                                                        __m256i wv, int32_t (*out)[kTexSpan], uint32_t i) {
     const __m256i k256 = _mm256_set1_epi32(256);
-    const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, wu), _mm256_slli_epi32(wu, 16));
-    const __m256i wyA = _mm256_sub_epi32(k256, wv);
+    const __m256i wuA =
+        _mm256_or_si256(_mm256_sub_epi32(k256, wu), _mm256_slli_epi32(_mm256_sub_epi32(k256, wu), 16));
+    const __m256i wuB = _mm256_or_si256(wu, _mm256_slli_epi32(wu, 16));
+    const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(k256, wv), _mm256_slli_epi32(wv, 16));
     // Every point in the same two rows with all its texels among eight side by side (a magnified or
     // nearly one-to-one texture): each row's eight texels are one load, and each point's texels are picked
     // from them by lane permutes.
@@ -499,16 +499,16 @@ __attribute__((target("avx2"), always_inline)) inline void BlendTexels8(const in
         const __m256i rowA = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + ya0 + x0));
         const __m256i rowB = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + yb0 + x0));
         BlendChannels8<Kind>(_mm256_permutevar8x32_epi32(rowA, dxa), _mm256_permutevar8x32_epi32(rowA, dxb),
-                             _mm256_permutevar8x32_epi32(rowB, dxa), _mm256_permutevar8x32_epi32(rowB, dxb), gPairLo,
-                             gPairHi, wx, wyA, wv, out, i);
+                             _mm256_permutevar8x32_epi32(rowB, dxa), _mm256_permutevar8x32_epi32(rowB, dxb),
+                             wuA, wuB, wy, out, i);
         return;
     }
     const __m256i ia = _mm256_add_epi32(ya, xa), ib = _mm256_add_epi32(yb, xa);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, _mm256_set1_epi32(1)))) == -1) {
         // Every point's right texels follow its left ones in their rows (all but the points at a wrapped
         // or clamped edge): each pair is one 64-bit load, which costs less than gathers. Words of points
-        // 0, 1, 4, 5 in `front`, of 2, 3, 6, 7 in `back`, so that the blend's shuffles put the eight points
-        // back in order.
+        // 0, 1, 4, 5 in `front`, of 2, 3, 6, 7 in `back`, so that one shuffle of the two gives the eight
+        // points' left texels in order and another their right ones.
         alignas(32) int32_t ka[8], kb[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(ka), ia);
         _mm256_store_si256(reinterpret_cast<__m256i*>(kb), ib);
@@ -520,14 +520,20 @@ __attribute__((target("avx2"), always_inline)) inline void BlendTexels8(const in
                                                   TexelPair(base, kb[4]), TexelPair(base, kb[5]));
         const __m256i backB = _mm256_setr_epi64x(TexelPair(base, kb[2]), TexelPair(base, kb[3]),
                                                  TexelPair(base, kb[6]), TexelPair(base, kb[7]));
-        BlendChannels8<Kind>(frontA, backA, frontB, backB, gPairsFront, gPairsBack, wx, wyA, wv, out, i);
+        // The left texels are the pairs' low words, the right ones their high words.
+        const __m256 fA = _mm256_castsi256_ps(frontA), bA = _mm256_castsi256_ps(backA);
+        const __m256 fB = _mm256_castsi256_ps(frontB), bB = _mm256_castsi256_ps(backB);
+        BlendChannels8<Kind>(_mm256_castps_si256(_mm256_shuffle_ps(fA, bA, _MM_SHUFFLE(2, 0, 2, 0))),
+                             _mm256_castps_si256(_mm256_shuffle_ps(fA, bA, _MM_SHUFFLE(3, 1, 3, 1))),
+                             _mm256_castps_si256(_mm256_shuffle_ps(fB, bB, _MM_SHUFFLE(2, 0, 2, 0))),
+                             _mm256_castps_si256(_mm256_shuffle_ps(fB, bB, _MM_SHUFFLE(3, 1, 3, 1))), wuA,
+                             wuB, wy, out, i);
         return;
     }
     BlendChannels8<Kind>(_mm256_i32gather_epi32(base, ia, 4),
                          _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4),
                          _mm256_i32gather_epi32(base, ib, 4),
-                         _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4), gPairLo, gPairHi, wx, wyA, wv,
-                         out, i);
+                         _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4), wuA, wuB, wy, out, i);
 }
 
 // Four channels of eight gathered texels (red in the low byte) into the output rows.
@@ -580,7 +586,7 @@ __attribute__((target("avx2"), always_inline)) inline Bilinear8 BilinearWrapPow2
 }
 
 // The bilinear, wrapping, power-of-two case of SampleSpan eight points at a time: the four texels of
-// each point fetched by BlendTexels8 and the second lerp's 32-bit products made directly.
+// each point fetched and blended by BlendTexels8.
 template <unsigned Kind>
 __attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
                                                          const float* s, const float* tc, uint32_t n,
@@ -840,8 +846,7 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
             return;
         }
         // Four at a time, every step exact integer or the scalar float operation: Tame, FloorI, the
-        // weights, the wrap, then the two lerps per channel (16-bit multiply-adds for the first, 32-bit
-        // products for the second).
+        // weights, the wrap, then the two lerps per channel (16-bit multiply-adds both).
         const __m128i mx = _mm_set1_epi32(int32_t(w) - 1), my = _mm_set1_epi32(int32_t(h) - 1);
         const int shift = std::countr_zero(w);
         const __m128i k256 = _mm_set1_epi32(256), one = _mm_set1_epi32(1), m255 = _mm_set1_epi32(255);
@@ -852,12 +857,6 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
         auto floorI = [](__m128 v) {
             __m128i i = _mm_cvttps_epi32(v);
             return _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), v)));
-        };
-        auto mul32 = [](__m128i a, __m128i b) {
-            __m128i even = _mm_mul_epu32(a, b);
-            __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
-            return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                                      _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
         };
         static_assert(std::endian::native == std::endian::little);
         for (uint32_t i = 0; i < n; i += 4) {
@@ -884,13 +883,15 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
             __m128i p01 = _mm_load_si128(reinterpret_cast<const __m128i*>(t01));
             __m128i p11 = _mm_load_si128(reinterpret_cast<const __m128i*>(t11));
             __m128i wx = _mm_or_si128(_mm_sub_epi32(k256, wu), _mm_slli_epi32(wu, 16));
-            __m128i wyA = _mm_sub_epi32(k256, wv);
+            __m128i wy = _mm_or_si128(_mm_sub_epi32(k256, wv), _mm_slli_epi32(wv, 16));
             for (unsigned c = 0; c < 4; ++c) {
                 const int sh = int(8 * c);
                 auto chan = [&](__m128i p) { return _mm_and_si128(_mm_srli_epi32(p, sh), m255); };
                 __m128i top = _mm_madd_epi16(_mm_or_si128(chan(p00), _mm_slli_epi32(chan(p10), 16)), wx);
                 __m128i bot = _mm_madd_epi16(_mm_or_si128(chan(p01), _mm_slli_epi32(chan(p11), 16)), wx);
-                __m128i sum = _mm_add_epi32(_mm_add_epi32(mul32(top, wyA), mul32(bot, wv)), _mm_set1_epi32(32768));
+                // The second lerp as in BlendChannels8: the rows biased into signed halves, one multiply-add.
+                __m128i rows = _mm_xor_si128(_mm_or_si128(top, _mm_slli_epi32(bot, 16)), _mm_set1_epi32(0x80008000u));
+                __m128i sum = _mm_add_epi32(_mm_madd_epi16(rows, wy), _mm_set1_epi32(32768 + 32768 * 256));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out[c] + i), _mm_srli_epi32(sum, 16));
             }
         }

@@ -1,8 +1,8 @@
 // The span sampler (SampleSpan) against the one-point sampler (SampleTex at level 0), value for value,
 // on views made directly: every pair of wrap modes, power-of-two and odd sizes from a single row of eight
-// to 256 x 256, colour textures whose alpha varies or is one value, and intensity textures. The spans run
-// forwards and backwards, magnified and minified, tilted so that the texel rows change inside groups of
-// eight points, and past the texture's edges.
+// to 256 x 256, colour textures whose alpha varies or is one value, intensity textures, and a checkerboard
+// of the channels' extreme values. The spans run forwards and backwards, magnified and minified, tilted so
+// that the texel rows change inside groups of eight points, and past the texture's edges.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,12 +18,13 @@ struct Kind {
     uint32_t w, h;
     bool grey;        // red, green and blue one value, as the intensity formats decode
     int32_t alpha;    // every texel's alpha when it is one value, else -1
+    bool extremes = false;  // texels 0 and 255 in every channel by turns, the blends' range ends
 };
 
 TEST(TexSample, SpansMatchPointSamplingForEveryWrapSizeAndKind) {
     const Kind kinds[] = {{8, 4, true, -1},     {6, 5, true, -1},       {32, 16, false, -1}, {30, 12, false, -1},
                           {16, 16, false, -1},  {16, 16, false, 255},   {96, 72, false, 0},  {256, 256, false, 255},
-                          {256, 256, false, -1}, {8, 1, false, 17}};
+                          {256, 256, false, -1}, {8, 1, false, 17},   {16, 8, false, -1, true}};
     std::mt19937 rng(7);
     auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     for (const Kind& k : kinds)
@@ -34,7 +35,9 @@ TEST(TexSample, SpansMatchPointSamplingForEveryWrapSizeAndKind) {
                     for (size_t i = 0; i < texels.size(); ++i) {
                         const uint8_t v = uint8_t(i * 37 + (i >> 3) * 11);
                         const uint8_t a = k.alpha >= 0 ? uint8_t(k.alpha) : uint8_t(255 - i * 5);
-                        texels[i] = k.grey ? gxtex::Rgba{v, v, v, a} : gxtex::Rgba{v, uint8_t(i * 13 + 5), uint8_t(i >> 2), a};
+                        const uint8_t e = uint8_t((i + i / k.w) % 2 * 255);
+                        texels[i] = k.extremes ? gxtex::Rgba{e, e, uint8_t(255 - e), e}
+                                    : k.grey ? gxtex::Rgba{v, v, v, a} : gxtex::Rgba{v, uint8_t(i * 13 + 5), uint8_t(i >> 2), a};
                     }
                     gp::TexView t;
                     t.valid = true;
