@@ -331,6 +331,11 @@ bool CheckHeader(const TSKNHeaderS* h, uint32_t blockSize) {
         const TSKNChannelBinding& b = h->bindings[i];
         if (!m || b.channel >= static_cast<uint32_t>(m->numChannels)) return fail("binding names no channel", static_cast<int32_t>(i));
         if (b.count < 0 || !inside(b.array.raw(), static_cast<uint64_t>(b.count), 4)) return fail("binding array", static_cast<int32_t>(i));
+        // The burn renumbers a binding's array in place; an array lying over the binding records would
+        // overwrite the records it is reading.
+        const uint64_t arrayAt = b.array.raw(), arrayEnd = arrayAt + static_cast<uint64_t>(b.count) * 4;
+        const uint64_t tableAt = h->bindings.raw(), tableEnd = tableAt + uint64_t(h->numBindings) * sizeof(TSKNChannelBinding);
+        if (b.count > 0 && arrayAt < tableEnd && tableAt < arrayEnd) return fail("binding array over the bindings", static_cast<int32_t>(i));
     }
     for (uint32_t i = h->numBones; i < h->numMatrices; ++i) {
         const TSKNWeightGroup& w = h->weightGroups[i];

@@ -90,7 +90,8 @@ void SKN_Free(void* block);
 // lie). Null, with a diagnostic, for bytes that do not hold a consistent skin: sections, channel data
 // or list ranges outside the data, more than 170 bones, fewer matrices than bones, a weight group
 // outside 1 to 3 entries, an entry, vertex matrix index or index value past its array, a binding naming
-// no channel. A wrong major version loads an empty skin; a wrong image version an empty model.
+// no channel or whose array lies over the binding records. A wrong major version loads an empty skin; a
+// wrong image version an empty model.
 TSkin* SKN_LoadFromMem(char* data, uint32_t size, int32_t flag, int32_t inPlace);
 // Gives back everything a loaded or copied skin holds (render buffers, morph weights, state buffers,
 // material bindings, its copies of the header and image unless loaded in place) and the skin.

@@ -156,6 +156,7 @@ TEST(SkinLoad, BadImagesAreRefused) {
         {"weight group entry past the matrices", [&](Bytes& b) { Put16At(b, firstGroup + 2, 500); }},
         {"binding naming no channel", [](Bytes& b) { Put32At(b, Get32(b, 68), 9999); }},
         {"binding array outside the block", [](Bytes& b) { Put16At(b, Get32(b, 68) + 8, 30000); }},
+        {"binding array over the binding records", [](Bytes& b) { Put32At(b, Get32(b, 68) + 4, Get32(b, 68)); }},
         {"pose outside the block", [](Bytes& b) { Put32At(b, 52, Get32(b, 72) - 8); }},
         {"image header outside", [](Bytes& b) { Put32At(b, 72, uint32_t(b.size() - 10)); }},
         {"section outside the image", [&](Bytes& b) { Put32At(b, im + 68, Get32(b, im + 8) - 16); }},
