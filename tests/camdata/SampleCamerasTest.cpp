@@ -95,6 +95,26 @@ protected:
         return true;
     }
 
+    // A shot from the origin along +z to a cup `cupZ` yards away: the address camera started with
+    // `club`, then the ball launched (flying, `bounces` ground bounces so far) and the flight camera
+    // begun. The ball is the shot's own, for the test to move frame by frame.
+    PhysicsBall_t* StartBallFlight(float cupZ, Club_t club, int32_t bounces) {
+        terrain_->Cups[2][1] = 0.0f;
+        terrain_->Cups[2][2] = cupZ;
+        if (!StartCamera(CameraShotState_e(3), {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, cupZ}, club)) return nullptr;
+        std::memcpy(cc.m_Pos, pos, 16);
+        std::memcpy(cc.m_LookAt, look, 16);
+        PhysicsBall_t& ball = GetGamePlayerCoreShotInfo(0)->ball;
+        ball = PhysicsBall_t{};
+        ball.currentMaterial = -1;
+        ball.motionState = kBallFlying;
+        ball.groundBounceCount = bounces;
+        ball.position[3] = ball.launchPoint[3] = 1.0f;
+        SetBallUpdatesThisFrame(true);
+        GolfCamera_InitBallFlightCamera(&cc, 0);
+        return &ball;
+    }
+
     // Where a point falls in the picture: x and y from -1 to 1 across the screen (4:3, the script's
     // horizontal field of view), false when it lies behind the camera.
     bool Project(Point p, float* x, float* y) const {
@@ -211,20 +231,9 @@ TEST_F(SampleCamerasTest, AtPuttAddressTheCupShowsBesideTheGolfer) {
 TEST_F(SampleCamerasTest, TheRollCameraShowsTheWholeGolferOnAShortPutt) {
     for (float length : {1.0f, 3.0f}) {
         SCOPED_TRACE(length);
-        terrain_->Cups[2][1] = 0.0f;
-        terrain_->Cups[2][2] = length;
-        const Point address{0.0f, 0.0f, 0.0f};
-        ASSERT_TRUE(StartCamera(CameraShotState_e(3), address, {0.0f, 0.0f, length}, kPutter));
-        std::memcpy(cc.m_Pos, pos, 16);
-        std::memcpy(cc.m_LookAt, look, 16);
-        PhysicsBall_t& ball = GetGamePlayerCoreShotInfo(0)->ball;
-        ball = PhysicsBall_t{};
-        ball.currentMaterial = -1;
-        ball.motionState = kBallFlying;
-        ball.groundBounceCount = 1;
-        ball.position[3] = ball.launchPoint[3] = 1.0f;
-        SetBallUpdatesThisFrame(true);
-        GolfCamera_InitBallFlightCamera(&cc, 0);
+        PhysicsBall_t* rolling = StartBallFlight(length, kPutter, 1);
+        ASSERT_NE(rolling, nullptr);
+        PhysicsBall_t& ball = *rolling;
         // Rolling along +z, slowing evenly to rest at the cup in two seconds.
         const float decel = length / 2.0f, v0 = 2.0f * length / 2.0f;
         for (int frame = 1; frame <= 100; ++frame) {
@@ -278,19 +287,9 @@ TEST_F(SampleCamerasTest, AimingTurnsTheAddressCameraRoundTheBall) {
 TEST_F(SampleCamerasTest, TheFlightCamerasKeepTheBallInViewFromLaunchToRest) {
     for (float cup : {120.0f, 350.0f}) {
         SCOPED_TRACE(cup);
-        terrain_->Cups[2][1] = 0.0f;
-        terrain_->Cups[2][2] = cup;
-        const Point address{0.0f, 0.0f, 0.0f};
-        ASSERT_TRUE(StartCamera(CameraShotState_e(3), address, {0.0f, 0.0f, cup}, kDriver));
-        std::memcpy(cc.m_Pos, pos, 16);
-        std::memcpy(cc.m_LookAt, look, 16);
-        PhysicsBall_t& ball = GetGamePlayerCoreShotInfo(0)->ball;
-        ball = PhysicsBall_t{};
-        ball.currentMaterial = -1;
-        ball.motionState = kBallFlying;
-        ball.position[3] = ball.launchPoint[3] = 1.0f;
-        SetBallUpdatesThisFrame(true);
-        GolfCamera_InitBallFlightCamera(&cc, 0);
+        PhysicsBall_t* flying = StartBallFlight(cup, kDriver, 0);
+        ASSERT_NE(flying, nullptr);
+        PhysicsBall_t& ball = *flying;
         // 55 yards a second forward and 20 up under gravity: about 200 yards of carry, then a roll that
         // slows to rest in under three seconds.
         float v[3] = {0.0f, 20.0f, 55.0f};

@@ -203,6 +203,19 @@ std::vector<uint32_t> BusyScene() {
 class GXThreads : public ::testing::Test {
 protected:
     void TearDown() override { GXHost_SetThreads(0); }
+
+    // Starts drawing on `threads` raster threads into a cleared kW x kH frame, in pixel coordinates.
+    static void StartFrame(unsigned threads) {
+        GXHost_SetThreads(threads);
+        GXInit(gxtest::gFifo, sizeof gxtest::gFifo);
+        gxtest::PixelProjection(kW, kH);
+        GXSetViewport(0, 0, kW, kH, 0, 1);
+        GXSetScissor(0, 0, kW, kH);
+        GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
+        GXSetDispCopySrc(0, 0, kW, kH);
+        GXSetDispCopyDst(kW, kH);
+        GXCopyDisp(gXfb, GX_TRUE);  // clears the frame buffer
+    }
 };
 
 TEST_F(GXThreads, BusySceneIsTheSameWithAnyNumberOfThreads) {
@@ -262,17 +275,9 @@ TEST_F(GXThreads, PrimitivesKeepTheArraysAndMatricesTheyWereDrawnWith) {
         GXLoadPosMtxImm(m, GX_PNMTX0);
     };
     for (unsigned n : {1u, 4u}) {
-        GXHost_SetThreads(n);
-        GXInit(gxtest::gFifo, sizeof gxtest::gFifo);
-        gxtest::PixelProjection(kW, kH);
-        GXSetViewport(0, 0, kW, kH, 0, 1);
-        GXSetScissor(0, 0, kW, kH);
+        StartFrame(n);
         gxtest::ColourSetup();
         GXSetCurrentMtx(GX_PNMTX0);
-        GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
-        GXSetDispCopySrc(0, 0, kW, kH);
-        GXSetDispCopyDst(kW, kH);
-        GXCopyDisp(gXfb, GX_TRUE);  // clears the frame buffer
         GXClearVtxDesc();
         GXSetVtxDesc(GX_VA_POS, GX_INDEX8);
         GXSetVtxDesc(GX_VA_CLR0, GX_INDEX16);
@@ -334,15 +339,7 @@ TEST_F(GXThreads, ATextureRewrittenBetweenDrawsIsSampledAsItWasAtEachDraw) {
         float h;
     };
     for (const Case c : {Case{1, 1, 20}, Case{4, 1, 20}, Case{4, 1, float(kH)}, Case{4, 100, float(kH)}}) {
-        GXHost_SetThreads(c.threads);
-        GXInit(gxtest::gFifo, sizeof gxtest::gFifo);
-        gxtest::PixelProjection(kW, kH);
-        GXSetViewport(0, 0, kW, kH, 0, 1);
-        GXSetScissor(0, 0, kW, kH);
-        GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
-        GXSetDispCopySrc(0, 0, kW, kH);
-        GXSetDispCopyDst(kW, kH);
-        GXCopyDisp(gXfb, GX_TRUE);  // clears the frame buffer
+        StartFrame(c.threads);
         GXClearVtxDesc();
         GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
         GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
@@ -381,16 +378,8 @@ TEST_F(GXThreads, BatchesWithNothingToDrawDoNotHoldUpAFlush) {
     // one that does; it must then see the batches drawn (a fault here shows as a hang), and what is
     // drawn after them is drawn.
     for (unsigned n : {2u, 8u}) {
-        GXHost_SetThreads(n);
-        GXInit(gxtest::gFifo, sizeof gxtest::gFifo);
-        gxtest::PixelProjection(kW, kH);
-        GXSetViewport(0, 0, kW, kH, 0, 1);
-        GXSetScissor(0, 0, kW, kH);
+        StartFrame(n);
         gxtest::ColourSetup();
-        GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
-        GXSetDispCopySrc(0, 0, kW, kH);
-        GXSetDispCopyDst(kW, kH);
-        GXCopyDisp(gXfb, GX_TRUE);  // clears the frame buffer
         for (int round = 0; round < 200; ++round) {
             const uint8_t red = round % 2 ? 255 : 0, blue = 255 - red;
             GXBegin(GX_QUADS, GX_VTXFMT0, 4);
