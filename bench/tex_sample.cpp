@@ -4,7 +4,9 @@
 // pixel), and of a 128 x 128 texture clamped at its edges (cards, the screen's own copies), nearest
 // sampling, a clamped 256 x 256 intensity texture (red, green and blue one value), and the two kinds a
 // round samples most: a clamped 256 x 256 texture without alpha (the ground's colours) and a repeating
-// 16 x 16 one (its detail), both magnified five times (a fifth of a texel a pixel). The figure is the time a sampled point (items per second in the table).
+// 16 x 16 one (its detail), both magnified five times (a fifth of a texel a pixel); and the same clamped
+// texture as the round's ground samples it, every point beyond its last row (a ramp along s). The figure
+// is the time a sampled point (items per second in the table).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,12 +24,13 @@ struct Case {
     float step;        // texels a pixel along a row
     bool grey;         // an intensity texture
     bool opaque;       // every texel's alpha 255 (a colour format without alpha)
+    bool edge = false; // every point's t beyond the texture's last row
 };
 
 constexpr Case kCases[] = {
     {256, 1, 1, 0.5f, false, false}, {256, 1, 1, 1.7f, false, false}, {128, 0, 1, 0.5f, false, false},
     {128, 0, 1, 1.0f, false, false}, {256, 1, 0, 1.0f, false, false}, {256, 0, 1, 0.8f, true, false},
-    {256, 0, 1, 0.2f, false, true},  {16, 1, 1, 0.2f, false, false},
+    {256, 0, 1, 0.2f, false, true},  {16, 1, 1, 0.2f, false, false},  {256, 0, 1, 0.2f, false, true, true},
 };
 
 void BM_SampleSpan(benchmark::State& state) {
@@ -56,6 +59,7 @@ void BM_SampleSpan(benchmark::State& state) {
             const size_t i = size_t(r) * kSpans * gp::kTexSpan + x;
             s[i] = (float(x) * c.step - 4.0f + 0.3f * float(r)) * inv;
             tc[i] = (float(r) * c.step * 1.3f - 2.0f + 0.05f * float(x)) * inv;
+            if (c.edge) tc[i] = 1.0f + tc[i] * 0.25f + 0.5f * inv;
         }
     alignas(32) int32_t out[4][gp::kTexSpan];
     for (auto _ : state) {
@@ -66,7 +70,7 @@ void BM_SampleSpan(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.size()));
 }
-BENCHMARK(BM_SampleSpan)->DenseRange(0, 7)->ArgName("case");
+BENCHMARK(BM_SampleSpan)->DenseRange(0, 8)->ArgName("case");
 
 }  // namespace
 

@@ -742,6 +742,158 @@ __attribute__((target("avx2"))) void BilinearAny8(const gxtex::Rgba* lv, uint32_
     }
 }
 
+// The texel row every one of the N points at TC samples when the texture (H rows) is clamped along t and
+// every point lies at or beyond one edge row, else -1. A point with v = t * h - 0.5 below 0 has both of
+// its texel rows clamped to row 0 (its rows y0 <= -1 and y0 + 1 <= 0), one with v at least h - 1 both
+// clamped to row h - 1, so each point's bilinear footprint is two texels of that one row. (A NaN fails
+// both compares, so a span holding one takes the general path, which tames it.)
+__attribute__((target("avx2"))) int32_t ClampedRow8(uint32_t h, const float* tc, uint32_t n) {
+    const __m256 fh = _mm256_set1_ps(float(h)), half = _mm256_set1_ps(0.5f);
+    const __m256 zero = _mm256_setzero_ps(), last = _mm256_set1_ps(float(h - 1));
+    bool below = true, above = true;
+    for (uint32_t i = 0; i < n; i += 8) {
+        const int in = n - i >= 8 ? 0xFF : (1 << (n - i)) - 1;
+        const __m256 v = _mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(tc + i), fh), half);
+        below = below && (_mm256_movemask_ps(_mm256_cmp_ps(v, zero, _CMP_LT_OQ)) & in) == in;
+        above = above && (_mm256_movemask_ps(_mm256_cmp_ps(v, last, _CMP_GE_OQ)) & in) == in;
+        if (!below && !above) return -1;
+    }
+    return below ? 0 : int32_t(h - 1);
+}
+
+// The bilinear blend of eight points whose two texel rows are one row: P0 and P1 the left and right
+// texels, WU the 8-bit fractions along s. With both rows the same lerp `top`, the second lerp
+// (top * (256 - v) + top * v + 32768) >> 16 is (top + 128) >> 8 whatever v is, and top (at most
+// 255 * 256) plus 128 still fits an unsigned 16-bit half, so every channel pair finishes with one add and
+// one shift. Kinds as in BlendChannels8.
+template <unsigned Kind>
+__attribute__((target("avx2"), always_inline)) inline void BlendRow8(__m256i p0, __m256i p1, __m256i wu,
+                                                                    int32_t (*out)[kTexSpan], uint32_t i) {
+    const __m256i k256 = _mm256_set1_epi32(256), round = _mm256_set1_epi16(128);
+    const __m256i even = _mm256_set1_epi32(0x00FF00FF), lowHalf = _mm256_set1_epi32(0xFFFF);
+    const __m256i wuA =
+        _mm256_or_si256(_mm256_sub_epi32(k256, wu), _mm256_slli_epi32(_mm256_sub_epi32(k256, wu), 16));
+    const __m256i wuB = _mm256_or_si256(wu, _mm256_slli_epi32(wu, 16));
+    if (Kind != kGrey) {
+        const __m256i rb = _mm256_srli_epi16(
+            _mm256_add_epi16(Lerp16(_mm256_and_si256(p0, even), _mm256_and_si256(p1, even), wuA, wuB), round), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[0] + i), _mm256_and_si256(rb, lowHalf));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i), _mm256_srli_epi32(rb, 16));
+    }
+    const __m256i ga = _mm256_srli_epi16(
+        _mm256_add_epi16(Lerp16(_mm256_srli_epi16(p0, 8), _mm256_srli_epi16(p1, 8), wuA, wuB), round), 8);
+    const __m256i g = _mm256_and_si256(ga, lowHalf);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), g);
+    if (Kind == kGrey) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[0] + i), g);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i), g);
+    }
+    if (Kind != kOpaque) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[3] + i), _mm256_srli_epi32(ga, 16));
+}
+
+// Bilinear sampling of the N points at S along ROW (W texels, REST of them readable from its start), the
+// one texel row of every point (see ClampedRow8), eight points at a time: BilinearAny8's steps along s,
+// then BlendRow8. Points past N take the coordinates of point I, as in BilinearWrapPow2Coords8.
+template <unsigned Kind>
+__attribute__((target("avx2"))) void BilinearRow8(const int* row, uint32_t w, uint32_t rest, uint32_t wrapS,
+                                                  const float* s, uint32_t n, int32_t (*out)[kTexSpan]) {
+    const __m256 fw = _mm256_set1_ps(float(w)), half = _mm256_set1_ps(0.5f), k256f = _mm256_set1_ps(256.0f);
+    const __m256i one = _mm256_set1_epi32(1), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (uint32_t i = 0; i < n; i += 8) {
+        __m256 sv = _mm256_loadu_ps(s + i);
+        if (n - i < 8) {
+            const __m256 past = _mm256_castsi256_ps(_mm256_cmpgt_epi32(lane, _mm256_set1_epi32(int32_t(n - i) - 1)));
+            sv = _mm256_blendv_ps(sv, _mm256_broadcastss_ps(_mm256_castps256_ps128(sv)), past);
+        }
+        const __m256 u = Tame8(_mm256_sub_ps(_mm256_mul_ps(sv, fw), half));
+        const __m256 fu = _mm256_floor_ps(u);
+        const __m256i x0 = _mm256_cvttps_epi32(fu);
+        const __m256i wu = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, fu), k256f));
+        const __m256i xa = WrapAxis8(x0, w, wrapS), xb = WrapAxis8(_mm256_add_epi32(x0, one), w, wrapS);
+        // All eight points' texels among eight side by side (a magnified texture): one load, picked from
+        // by lane permutes.
+        const int32_t xFirst = _mm256_cvtsi256_si32(xa), xLast = _mm256_extract_epi32(xa, 7);
+        const int32_t first = xFirst < xLast ? xFirst : xLast;
+        const __m256i da = _mm256_sub_epi32(xa, _mm256_set1_epi32(first));
+        const __m256i db = _mm256_sub_epi32(xb, _mm256_set1_epi32(first));
+        if (_mm256_testz_si256(_mm256_or_si256(da, db), _mm256_set1_epi32(~7)) && uint32_t(first) + 8 <= rest) {
+            const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first));
+            BlendRow8<Kind>(_mm256_permutevar8x32_epi32(texels, da), _mm256_permutevar8x32_epi32(texels, db), wu,
+                            out, i);
+        } else {
+            BlendRow8<Kind>(_mm256_i32gather_epi32(row, xa, 4), _mm256_i32gather_epi32(row, xb, 4), wu, out, i);
+        }
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// BlendRow8's lerp and rounding of two channels in the 16-bit halves of sixteen lanes.
+__attribute__((target("avx2,avx512f,avx512bw"), always_inline)) inline __m512i RowLerp32(__m512i a, __m512i b,
+                                                                                         __m512i wuA, __m512i wuB,
+                                                                                         __m512i round) {
+    return _mm512_srli_epi16(
+        _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(a, wuA), _mm512_mullo_epi16(b, wuB)), round), 8);
+}
+
+// BilinearRow8 sixteen points at a time on hosts with AVX-512, for a row clamped along s too: sixteen
+// points' texels picked from sixteen side by side by one permute each (else two gathers), and BlendRow8's
+// arithmetic in sixteen lanes. Points past N take the coordinates of point I.
+template <unsigned Kind>
+__attribute__((target("avx2,avx512f,avx512bw"))) void BilinearRowClamped16(const int* row, uint32_t w,
+                                                                           uint32_t rest, const float* s,
+                                                                           uint32_t n, int32_t (*out)[kTexSpan]) {
+    const __m512 fw = _mm512_set1_ps(float(w)), half = _mm512_set1_ps(0.5f), k256f = _mm512_set1_ps(256.0f);
+    const __m512 lo = _mm512_set1_ps(-1.0e7f), hi = _mm512_set1_ps(1.0e7f);
+    const __m512i one = _mm512_set1_epi32(1), zero = _mm512_setzero_si512(), top = _mm512_set1_epi32(int32_t(w) - 1);
+    const __m512i k256 = _mm512_set1_epi32(256), round = _mm512_set1_epi16(128);
+    const __m512i even = _mm512_set1_epi32(0x00FF00FF), lowHalf = _mm512_set1_epi32(0xFFFF);
+    for (uint32_t i = 0; i < n; i += 16) {
+        const __mmask16 in = n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1);
+        const __m512 sv = _mm512_mask_loadu_ps(_mm512_set1_ps(s[i]), in, s + i);
+        __m512 u = _mm512_sub_ps(_mm512_mul_ps(sv, fw), half);
+        u = _mm512_min_ps(_mm512_max_ps(_mm512_maskz_mov_ps(_mm512_cmp_ps_mask(u, u, _CMP_ORD_Q), u), lo), hi);
+        const __m512 fu = _mm512_roundscale_ps(u, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512i x0 = _mm512_cvttps_epi32(fu);
+        const __m512i wu = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_sub_ps(u, fu), k256f));
+        const __m512i xa = _mm512_min_epi32(_mm512_max_epi32(x0, zero), top);
+        const __m512i xb = _mm512_min_epi32(_mm512_max_epi32(_mm512_add_epi32(x0, one), zero), top);
+        const int32_t first = _mm512_reduce_min_epi32(xa);
+        __m512i p0, p1;
+        if (_mm512_reduce_max_epi32(xb) - first < 16 && uint32_t(first) + 16 <= rest) {
+            const __m512i texels = _mm512_loadu_si512(row + first);
+            const __m512i base = _mm512_set1_epi32(first);
+            p0 = _mm512_permutexvar_epi32(_mm512_sub_epi32(xa, base), texels);
+            p1 = _mm512_permutexvar_epi32(_mm512_sub_epi32(xb, base), texels);
+        } else {
+            p0 = _mm512_i32gather_epi32(xa, row, 4);
+            p1 = _mm512_i32gather_epi32(xb, row, 4);
+        }
+        const __m512i wuA = _mm512_or_si512(_mm512_sub_epi32(k256, wu), _mm512_slli_epi32(_mm512_sub_epi32(k256, wu), 16));
+        const __m512i wuB = _mm512_or_si512(wu, _mm512_slli_epi32(wu, 16));
+        if (Kind != kGrey) {
+            const __m512i rb = RowLerp32(_mm512_and_si512(p0, even), _mm512_and_si512(p1, even), wuA, wuB, round);
+            _mm512_storeu_si512(out[0] + i, _mm512_and_si512(rb, lowHalf));
+            _mm512_storeu_si512(out[2] + i, _mm512_srli_epi32(rb, 16));
+        }
+        const __m512i ga = RowLerp32(_mm512_srli_epi16(p0, 8), _mm512_srli_epi16(p1, 8), wuA, wuB, round);
+        const __m512i g = _mm512_and_si512(ga, lowHalf);
+        _mm512_storeu_si512(out[1] + i, g);
+        if (Kind == kGrey) {
+            _mm512_storeu_si512(out[0] + i, g);
+            _mm512_storeu_si512(out[2] + i, g);
+        }
+        if (Kind != kOpaque) _mm512_storeu_si512(out[3] + i, _mm512_srli_epi32(ga, 16));
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // The alpha row of a texture whose texels all have one alpha (see kOpaque).
 void FillAlpha(const TexView& t, uint32_t n, int32_t (*out)[kTexSpan]) {
     for (uint32_t i = 0; i < n; ++i) out[3][i] = t.alpha;
@@ -896,6 +1048,35 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
             }
         }
         return;
+    }
+    if (gAvx2 && t.wrapT != 1 && t.wrapT != 2) {
+        // Clamped along t with every point beyond one edge row (a ramp drawn from one row): a blend along
+        // s alone.
+        const int32_t y = ClampedRow8(h, tc, n);
+        if (y >= 0) {
+            const int* row = reinterpret_cast<const int*>(lv) + size_t(y) * w;
+            const uint32_t rest = (h - uint32_t(y)) * w;
+            if (gAvx512 && t.wrapS != 1 && t.wrapS != 2) {
+                if (t.grey) {
+                    BilinearRowClamped16<kGrey>(row, w, rest, s, n, out);
+                } else if (t.alpha >= 0) {
+                    BilinearRowClamped16<kOpaque>(row, w, rest, s, n, out);
+                    FillAlpha(t, n, out);
+                } else {
+                    BilinearRowClamped16<kRgba>(row, w, rest, s, n, out);
+                }
+                return;
+            }
+            if (t.grey) {
+                BilinearRow8<kGrey>(row, w, rest, t.wrapS, s, n, out);
+            } else if (t.alpha >= 0) {
+                BilinearRow8<kOpaque>(row, w, rest, t.wrapS, s, n, out);
+                FillAlpha(t, n, out);
+            } else {
+                BilinearRow8<kRgba>(row, w, rest, t.wrapS, s, n, out);
+            }
+            return;
+        }
     }
     if (gAvx2) {
         if (t.grey) {
