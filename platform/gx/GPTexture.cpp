@@ -611,10 +611,54 @@ __attribute__((target("avx2"))) void BilinearWrapPow2x8(const gxtex::Rgba* lv, u
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+// FinishChannel8, Lerp16 and BlendChannels8 in sixteen lanes: the same arithmetic (see BlendChannels8),
+// with P00 ... P11 the four texels of sixteen points and WU, WV their 8-bit fractions.
+template <unsigned Kind>
+__attribute__((target("avx2,avx512f,avx512bw"), always_inline)) inline void FinishChannel16(__m512i rows, __m512i wy,
+                                                                                            int32_t (*out)[kTexSpan],
+                                                                                            unsigned c, uint32_t i) {
+    const __m512i round = _mm512_set1_epi32(32768 + 32768 * 256), flip = _mm512_set1_epi32(0x80008000u);
+    const __m512i v =
+        _mm512_srli_epi32(_mm512_add_epi32(_mm512_madd_epi16(_mm512_xor_si512(rows, flip), wy), round), 16);
+    _mm512_storeu_si512(out[c] + i, v);
+    if (Kind == kGrey && c == 1) {
+        _mm512_storeu_si512(out[0] + i, v);
+        _mm512_storeu_si512(out[2] + i, v);
+    }
+}
+__attribute__((target("avx2,avx512f,avx512bw"), always_inline)) inline __m512i Lerp32(__m512i a, __m512i b, __m512i wuA,
+                                                                                      __m512i wuB) {
+    return _mm512_add_epi16(_mm512_mullo_epi16(a, wuA), _mm512_mullo_epi16(b, wuB));
+}
+template <unsigned Kind>
+__attribute__((target("avx2,avx512f,avx512bw"), always_inline)) inline void BlendChannels16(
+    __m512i p00, __m512i p10, __m512i p01, __m512i p11, __m512i wu, __m512i wv, int32_t (*out)[kTexSpan], uint32_t i) {
+    const __m512i k256 = _mm512_set1_epi32(256);
+    const __m512i wuA = _mm512_or_si512(_mm512_sub_epi32(k256, wu), _mm512_slli_epi32(_mm512_sub_epi32(k256, wu), 16));
+    const __m512i wuB = _mm512_or_si512(wu, _mm512_slli_epi32(wu, 16));
+    const __m512i wy = _mm512_or_si512(_mm512_sub_epi32(k256, wv), _mm512_slli_epi32(wv, 16));
+    const __m512i even = _mm512_set1_epi32(0x00FF00FF), lowHalf = _mm512_set1_epi32(0xFFFF);
+    if (Kind != kGrey) {
+        const __m512i topRB = Lerp32(_mm512_and_si512(p00, even), _mm512_and_si512(p10, even), wuA, wuB);
+        const __m512i botRB = Lerp32(_mm512_and_si512(p01, even), _mm512_and_si512(p11, even), wuA, wuB);
+        FinishChannel16<Kind>(_mm512_or_si512(_mm512_and_si512(topRB, lowHalf), _mm512_slli_epi32(botRB, 16)), wy,
+                              out, 0, i);
+        FinishChannel16<Kind>(_mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(topRB, 16), botRB), wy, out, 2, i);
+    }
+    const __m512i topGA = Lerp32(_mm512_srli_epi16(p00, 8), _mm512_srli_epi16(p10, 8), wuA, wuB);
+    const __m512i botGA = Lerp32(_mm512_srli_epi16(p01, 8), _mm512_srli_epi16(p11, 8), wuA, wuB);
+    FinishChannel16<Kind>(_mm512_or_si512(_mm512_and_si512(topGA, lowHalf), _mm512_slli_epi32(botGA, 16)), wy, out,
+                          1, i);
+    if (Kind != kOpaque)
+        FinishChannel16<Kind>(_mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(topGA, 16), botGA), wy, out, 3, i);
+}
+
 // BilinearWrapPow2x8 sixteen points at a time on hosts with AVX-512: the coordinates, weights and texel
 // numbers of sixteen points at once (the masked moves give what the eight-wide and-with-compare gives),
-// the texels of sixteen points on texel centres read by one gather, and other points blended eight at a
-// time by BlendTexels8.
+// the texels of sixteen points on texel centres read by one gather, and other points' four texels by
+// four gathers and blended sixteen at a time by BlendChannels16. (Blending them eight at a time through
+// BlendTexels8's choice of loads took twice as long: the halves of each vector moved between register
+// widths and the branches cost more than the loads they saved.)
 template <unsigned Kind>
 __attribute__((target("avx2,avx512f,avx512bw"))) void BilinearWrapPow2x16(const gxtex::Rgba* lv, uint32_t w,
                                                                           uint32_t h, const float* s,
@@ -653,13 +697,10 @@ __attribute__((target("avx2,avx512f,avx512bw"))) void BilinearWrapPow2x16(const 
         }
         const __m512i xb = _mm512_and_si512(_mm512_add_epi32(x0, one), mx);
         const __m512i yb = _mm512_sll_epi32(_mm512_and_si512(_mm512_add_epi32(y0, one), my), shift);
-        BlendTexels8<Kind>(base, w * h, _mm512_castsi512_si256(xa), _mm512_castsi512_si256(xb),
-                           _mm512_castsi512_si256(ya), _mm512_castsi512_si256(yb), _mm512_castsi512_si256(wu),
-                           _mm512_castsi512_si256(wv), out, i);
-        if (n - i > 8)
-            BlendTexels8<Kind>(base, w * h, _mm512_extracti64x4_epi64(xa, 1), _mm512_extracti64x4_epi64(xb, 1),
-                               _mm512_extracti64x4_epi64(ya, 1), _mm512_extracti64x4_epi64(yb, 1),
-                               _mm512_extracti64x4_epi64(wu, 1), _mm512_extracti64x4_epi64(wv, 1), out, i + 8);
+        BlendChannels16<Kind>(_mm512_i32gather_epi32(_mm512_add_epi32(ya, xa), base, 4),
+                              _mm512_i32gather_epi32(_mm512_add_epi32(ya, xb), base, 4),
+                              _mm512_i32gather_epi32(_mm512_add_epi32(yb, xa), base, 4),
+                              _mm512_i32gather_epi32(_mm512_add_epi32(yb, xb), base, 4), wu, wv, out, i);
     }
 }
 
@@ -872,7 +913,8 @@ __attribute__((target("avx2,avx512f,avx512bw"))) void BilinearRowClamped16(const
             p0 = _mm512_i32gather_epi32(xa, row, 4);
             p1 = _mm512_i32gather_epi32(xb, row, 4);
         }
-        const __m512i wuA = _mm512_or_si512(_mm512_sub_epi32(k256, wu), _mm512_slli_epi32(_mm512_sub_epi32(k256, wu), 16));
+        const __m512i wuA =
+            _mm512_or_si512(_mm512_sub_epi32(k256, wu), _mm512_slli_epi32(_mm512_sub_epi32(k256, wu), 16));
         const __m512i wuB = _mm512_or_si512(wu, _mm512_slli_epi32(wu, 16));
         if (Kind != kGrey) {
             const __m512i rb = RowLerp32(_mm512_and_si512(p0, even), _mm512_and_si512(p1, even), wuA, wuB, round);
