@@ -880,6 +880,35 @@ __attribute__((target("avx2,avx512f,avx512bw"), always_inline)) inline __m512i R
         _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(a, wuA), _mm512_mullo_epi16(b, wuB)), round), 8);
 }
 
+// BlendRow8 in sixteen lanes: the blend of sixteen points whose two texel rows are one row (P0 and P1
+// the left and right texels, WT the fractions along s), or whose two texel columns are one column (P0 and
+// P1 the upper and lower texels, WT the fractions along t: then each row's lerp is 256 times its texel,
+// and the second lerp (256 * p0 * (256 - v) + 256 * p1 * v + 32768) >> 16 is the same
+// (p0 * (256 - v) + p1 * v + 128) >> 8).
+template <unsigned Kind>
+__attribute__((target("avx2,avx512f,avx512bw"), always_inline)) inline void BlendRow16(__m512i p0, __m512i p1,
+                                                                                       __m512i wt,
+                                                                                       int32_t (*out)[kTexSpan],
+                                                                                       uint32_t i) {
+    const __m512i k256 = _mm512_set1_epi32(256), round = _mm512_set1_epi16(128);
+    const __m512i even = _mm512_set1_epi32(0x00FF00FF), lowHalf = _mm512_set1_epi32(0xFFFF);
+    const __m512i wA = _mm512_or_si512(_mm512_sub_epi32(k256, wt), _mm512_slli_epi32(_mm512_sub_epi32(k256, wt), 16));
+    const __m512i wB = _mm512_or_si512(wt, _mm512_slli_epi32(wt, 16));
+    if (Kind != kGrey) {
+        const __m512i rb = RowLerp32(_mm512_and_si512(p0, even), _mm512_and_si512(p1, even), wA, wB, round);
+        _mm512_storeu_si512(out[0] + i, _mm512_and_si512(rb, lowHalf));
+        _mm512_storeu_si512(out[2] + i, _mm512_srli_epi32(rb, 16));
+    }
+    const __m512i ga = RowLerp32(_mm512_srli_epi16(p0, 8), _mm512_srli_epi16(p1, 8), wA, wB, round);
+    const __m512i g = _mm512_and_si512(ga, lowHalf);
+    _mm512_storeu_si512(out[1] + i, g);
+    if (Kind == kGrey) {
+        _mm512_storeu_si512(out[0] + i, g);
+        _mm512_storeu_si512(out[2] + i, g);
+    }
+    if (Kind != kOpaque) _mm512_storeu_si512(out[3] + i, _mm512_srli_epi32(ga, 16));
+}
+
 // BilinearRow8 sixteen points at a time on hosts with AVX-512, for a row clamped along s too: sixteen
 // points' texels picked from sixteen side by side by one permute each (else two gathers), and BlendRow8's
 // arithmetic in sixteen lanes. Points past N take the coordinates of point I.
@@ -890,8 +919,6 @@ __attribute__((target("avx2,avx512f,avx512bw"))) void BilinearRowClamped16(const
     const __m512 fw = _mm512_set1_ps(float(w)), half = _mm512_set1_ps(0.5f), k256f = _mm512_set1_ps(256.0f);
     const __m512 lo = _mm512_set1_ps(-1.0e7f), hi = _mm512_set1_ps(1.0e7f);
     const __m512i one = _mm512_set1_epi32(1), zero = _mm512_setzero_si512(), top = _mm512_set1_epi32(int32_t(w) - 1);
-    const __m512i k256 = _mm512_set1_epi32(256), round = _mm512_set1_epi16(128);
-    const __m512i even = _mm512_set1_epi32(0x00FF00FF), lowHalf = _mm512_set1_epi32(0xFFFF);
     for (uint32_t i = 0; i < n; i += 16) {
         const __mmask16 in = n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1);
         const __m512 sv = _mm512_mask_loadu_ps(_mm512_set1_ps(s[i]), in, s + i);
@@ -913,22 +940,65 @@ __attribute__((target("avx2,avx512f,avx512bw"))) void BilinearRowClamped16(const
             p0 = _mm512_i32gather_epi32(xa, row, 4);
             p1 = _mm512_i32gather_epi32(xb, row, 4);
         }
-        const __m512i wuA =
-            _mm512_or_si512(_mm512_sub_epi32(k256, wu), _mm512_slli_epi32(_mm512_sub_epi32(k256, wu), 16));
-        const __m512i wuB = _mm512_or_si512(wu, _mm512_slli_epi32(wu, 16));
-        if (Kind != kGrey) {
-            const __m512i rb = RowLerp32(_mm512_and_si512(p0, even), _mm512_and_si512(p1, even), wuA, wuB, round);
-            _mm512_storeu_si512(out[0] + i, _mm512_and_si512(rb, lowHalf));
-            _mm512_storeu_si512(out[2] + i, _mm512_srli_epi32(rb, 16));
+        BlendRow16<Kind>(p0, p1, wu, out, i);
+    }
+}
+
+// Bilinear sampling of a texture clamped at its edges along s and t (any size), sixteen points at a time
+// on hosts with AVX-512: BilinearAny8's steps in sixteen lanes, the texel columns and rows clamped, then
+// the four texels of each point read by gathers and blended by BlendChannels16. Where every point's two
+// texel rows are one row, or its two columns one column (points beyond an edge), only two texels a point
+// are read and BlendRow16 blends them; where every point's weights are zero its upper left texel is the
+// result. Points past N take the coordinates of point I.
+template <unsigned Kind>
+__attribute__((target("avx2,avx512f,avx512bw"))) void BilinearClamp16(const gxtex::Rgba* lv, uint32_t w, uint32_t h,
+                                                                      const float* s, const float* tc, uint32_t n,
+                                                                      int32_t (*out)[kTexSpan]) {
+    const __m512 fw = _mm512_set1_ps(float(w)), fh = _mm512_set1_ps(float(h)), half = _mm512_set1_ps(0.5f);
+    const __m512 lo = _mm512_set1_ps(-1.0e7f), hi = _mm512_set1_ps(1.0e7f), k256f = _mm512_set1_ps(256.0f);
+    const __m512i one = _mm512_set1_epi32(1), zero = _mm512_setzero_si512(), m = _mm512_set1_epi32(255);
+    const __m512i right = _mm512_set1_epi32(int32_t(w) - 1), bottom = _mm512_set1_epi32(int32_t(h) - 1);
+    const __m512i width = _mm512_set1_epi32(int32_t(w));
+    const int* base = reinterpret_cast<const int*>(lv);
+    for (uint32_t i = 0; i < n; i += 16) {
+        const __mmask16 in = n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1);
+        const __m512 sv = _mm512_mask_loadu_ps(_mm512_set1_ps(s[i]), in, s + i);
+        const __m512 tv = _mm512_mask_loadu_ps(_mm512_set1_ps(tc[i]), in, tc + i);
+        __m512 u = _mm512_sub_ps(_mm512_mul_ps(sv, fw), half), v = _mm512_sub_ps(_mm512_mul_ps(tv, fh), half);
+        u = _mm512_min_ps(_mm512_max_ps(_mm512_maskz_mov_ps(_mm512_cmp_ps_mask(u, u, _CMP_ORD_Q), u), lo), hi);
+        v = _mm512_min_ps(_mm512_max_ps(_mm512_maskz_mov_ps(_mm512_cmp_ps_mask(v, v, _CMP_ORD_Q), v), lo), hi);
+        const __m512 fu = _mm512_roundscale_ps(u, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512 fv = _mm512_roundscale_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512i x0 = _mm512_cvttps_epi32(fu), y0 = _mm512_cvttps_epi32(fv);
+        const __m512i wu = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_sub_ps(u, fu), k256f));
+        const __m512i wv = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_sub_ps(v, fv), k256f));
+        const __m512i xa = _mm512_min_epi32(_mm512_max_epi32(x0, zero), right);
+        const __m512i xb = _mm512_min_epi32(_mm512_max_epi32(_mm512_add_epi32(x0, one), zero), right);
+        const __m512i ya = _mm512_mullo_epi32(_mm512_min_epi32(_mm512_max_epi32(y0, zero), bottom), width);
+        const __m512i yb =
+            _mm512_mullo_epi32(_mm512_min_epi32(_mm512_max_epi32(_mm512_add_epi32(y0, one), zero), bottom), width);
+        const __m512i i00 = _mm512_add_epi32(ya, xa);
+        const __mmask16 oneRow = _mm512_cmpeq_epi32_mask(ya, yb), oneColumn = _mm512_cmpeq_epi32_mask(xa, xb);
+        if (_mm512_testn_epi32_mask(_mm512_or_si512(wu, wv), _mm512_or_si512(wu, wv)) == 0xFFFF ||
+            (oneRow & oneColumn) == 0xFFFF) {
+            // The blend gives back the upper left texel: its weights are all zero, or its four texels one.
+            const __m512i p = _mm512_i32gather_epi32(i00, base, 4);
+            _mm512_storeu_si512(out[0] + i, _mm512_and_si512(p, m));
+            _mm512_storeu_si512(out[1] + i, _mm512_and_si512(_mm512_srli_epi32(p, 8), m));
+            _mm512_storeu_si512(out[2] + i, _mm512_and_si512(_mm512_srli_epi32(p, 16), m));
+            _mm512_storeu_si512(out[3] + i, _mm512_srli_epi32(p, 24));
+        } else if (oneRow == 0xFFFF) {
+            BlendRow16<Kind>(_mm512_i32gather_epi32(i00, base, 4),
+                             _mm512_i32gather_epi32(_mm512_add_epi32(ya, xb), base, 4), wu, out, i);
+        } else if (oneColumn == 0xFFFF) {
+            BlendRow16<Kind>(_mm512_i32gather_epi32(i00, base, 4),
+                             _mm512_i32gather_epi32(_mm512_add_epi32(yb, xa), base, 4), wv, out, i);
+        } else {
+            BlendChannels16<Kind>(_mm512_i32gather_epi32(i00, base, 4),
+                                  _mm512_i32gather_epi32(_mm512_add_epi32(ya, xb), base, 4),
+                                  _mm512_i32gather_epi32(_mm512_add_epi32(yb, xa), base, 4),
+                                  _mm512_i32gather_epi32(_mm512_add_epi32(yb, xb), base, 4), wu, wv, out, i);
         }
-        const __m512i ga = RowLerp32(_mm512_srli_epi16(p0, 8), _mm512_srli_epi16(p1, 8), wuA, wuB, round);
-        const __m512i g = _mm512_and_si512(ga, lowHalf);
-        _mm512_storeu_si512(out[1] + i, g);
-        if (Kind == kGrey) {
-            _mm512_storeu_si512(out[0] + i, g);
-            _mm512_storeu_si512(out[2] + i, g);
-        }
-        if (Kind != kOpaque) _mm512_storeu_si512(out[3] + i, _mm512_srli_epi32(ga, 16));
     }
 }
 
@@ -1119,6 +1189,17 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
             }
             return;
         }
+    }
+    if (gAvx512 && t.wrapS != 1 && t.wrapS != 2 && t.wrapT != 1 && t.wrapT != 2) {
+        if (t.grey) {
+            BilinearClamp16<kGrey>(lv, w, h, s, tc, n, out);
+        } else if (t.alpha >= 0) {
+            BilinearClamp16<kOpaque>(lv, w, h, s, tc, n, out);
+            FillAlpha(t, n, out);
+        } else {
+            BilinearClamp16<kRgba>(lv, w, h, s, tc, n, out);
+        }
+        return;
     }
     if (gAvx2) {
         if (t.grey) {
