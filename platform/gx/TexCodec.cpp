@@ -3,6 +3,8 @@
 // (64 for RGBA8), so the address is a few shifts and masks.
 #include "platform/gx/TexCodec.h"
 
+#include <cstddef>
+
 #include "platform/gx/TexCodecDetail.h"
 
 namespace gxtex {
@@ -141,6 +143,25 @@ Rgba DecodeTexel(uint32_t fmt, const uint8_t* data, uint32_t w, uint32_t /*h*/, 
 }
 
 void DecodeLevel(uint32_t fmt, const uint8_t* data, uint32_t w, uint32_t h, const Tlut* tlut, Rgba* out) {
+    if (fmt == kC4 || fmt == kC8) {
+        // Each look-up table entry an index can reach decoded once, then the tiles walked in order.
+        Rgba pal[256];
+        const uint32_t entries = MaxIndexCount(fmt);
+        for (uint32_t i = 0; i < entries; ++i) pal[i] = LookUp(tlut, i);
+        const uint32_t tileH = fmt == kC4 ? 8 : 4;
+        const uint8_t* tile = data;
+        for (uint32_t ty = 0; ty < h; ty += tileH)
+            for (uint32_t tx = 0; tx < w; tx += 8, tile += 32)
+                for (uint32_t y = ty; y < ty + tileH && y < h; ++y) {
+                    const uint8_t* row = tile + (y - ty) * (fmt == kC4 ? 4 : 8);
+                    Rgba* dst = out + size_t(y) * w;
+                    for (uint32_t x = tx; x < tx + 8 && x < w; ++x) {
+                        const uint32_t c = x - tx;
+                        dst[x] = pal[fmt == kC4 ? (row[c >> 1] >> (c & 1 ? 0 : 4)) & 0xF : row[c]];
+                    }
+                }
+        return;
+    }
     for (uint32_t t = 0; t < h; ++t)
         for (uint32_t s = 0; s < w; ++s) out[t * w + s] = DecodeTexel(fmt, data, w, h, s, t, tlut);
 }

@@ -169,3 +169,35 @@ TEST(TexDecode, CmprBlocks) {
     EXPECT_EQ(block[2], (Rgba{159, 0, 95, 255}));
     EXPECT_EQ(block[15], red);
 }
+
+TEST(TexDecode, WholeLevelsMatchTexelByTexel) {
+    // Random bytes decoded whole and texel by texel: sizes that cut tiles on both sides, look-up tables of
+    // each entry format holding fewer entries than the indices reach (the rest read transparent black),
+    // and none at all.
+    std::vector<uint8_t> table(512);
+    uint32_t seed = 12345;
+    auto next = [&] { return uint8_t((seed = seed * 1103515245u + 12345u) >> 16); };
+    for (auto& b : table) b = next();
+    struct {
+        uint32_t fmt, w, h, tlutFmt, entries;
+        bool noTlut;
+    } cases[] = {
+        {kC4, 8, 8, kTlutRGB5A3, 16, false},  {kC4, 13, 11, kTlutIA8, 9, false},
+        {kC4, 5, 17, kTlutRGB565, 16, false}, {kC4, 9, 9, kTlutRGB5A3, 16, true},
+        {kC8, 8, 4, kTlutRGB565, 256, false}, {kC8, 19, 7, kTlutRGB5A3, 200, false},
+        {kC8, 3, 9, kTlutIA8, 256, false},    {kC8, 17, 5, kTlutIA8, 256, true},
+        {kC14X2, 6, 5, kTlutIA8, 256, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> data(LevelSize(c.fmt, c.w, c.h));
+        for (auto& b : data) b = next();
+        const Tlut tlut{table.data(), c.tlutFmt, c.entries};
+        const Tlut* tp = c.noTlut ? nullptr : &tlut;
+        std::vector<Rgba> whole(size_t(c.w) * c.h);
+        DecodeLevel(c.fmt, data.data(), c.w, c.h, tp, whole.data());
+        for (uint32_t t = 0; t < c.h; ++t)
+            for (uint32_t s = 0; s < c.w; ++s)
+                ASSERT_EQ(whole[t * c.w + s], DecodeTexel(c.fmt, data.data(), c.w, c.h, s, t, tp))
+                    << "format " << c.fmt << " " << c.w << "x" << c.h << " texel " << s << "," << t;
+    }
+}
