@@ -1,8 +1,9 @@
 // Texture sampling. Levels are decoded by the texture codec into a cache. An invalidation (the texture
-// cache invalidated, a look-up table loaded, a copy writing texture memory, a frame's display copy) marks
-// every entry stale: a stale entry is decoded again only when its source bytes (and for colour-indexed
-// formats the look-up table entries it can reach) differ from those it was decoded from, since decoding
-// is a function of those bytes alone. A frame thus decodes only the textures that changed.
+// cache invalidated, a copy writing texture memory, a frame's display copy) marks every entry stale, a
+// look-up table load the colour-indexed entries (no other texture reads the tables): a stale entry is
+// decoded again only when its source bytes (and for colour-indexed formats the look-up table entries it
+// can reach) differ from those it was decoded from, since decoding is a function of those bytes alone.
+// A frame thus decodes only the textures that changed.
 #include "platform/gx/GPTexture.h"
 
 #if defined(__SSE2__)
@@ -215,7 +216,12 @@ void LoadTlut(uint32_t srcAddr, uint32_t tmemOffset, uint32_t bytes) {
     if (tmemOffset >= sizeof gTlutMem) return;
     if (bytes > sizeof gTlutMem - tmemOffset) bytes = uint32_t(sizeof gTlutMem - tmemOffset);
     if (const uint8_t* src = gpmem::Read(srcAddr, bytes, "look-up table")) std::memcpy(gTlutMem + tmemOffset, src, bytes);
-    InvalidateTextureCache();
+    // Only colour-indexed entries are checked again: the others do not read the tables, and comparing
+    // their bytes after every table load (a round loads some thirty a field, between draws that use one
+    // 128 KiB texture throughout) cost more than all their decoding.
+    std::lock_guard<std::mutex> g(gCacheLock);
+    for (auto& [key, e] : gCache)
+        if (gxtex::IsIndexed(key.fmt)) e.stale = true;
 }
 
 void InvalidateTextureCache() {
