@@ -375,6 +375,29 @@ TEST_F(TexTest, ColourIndexedTextureReadsItsLoadedTable) {
     EXPECT_EQ(Pixel(5, 5), 0xFFFF0000u);
 }
 
+TEST_F(TexTest, ColourIndexedTextureSeesLoadsIntoEveryTableItReaches) {
+    // A C14X2 texture named to table 0 (whose load sets the entries' format) reaches 16384 entries, the
+    // next three tables' too: index 4140 is entry 44 of table 1, whose loads must reach the texture
+    // although they do not start at its table.
+    alignas(32) static uint16_t tlut[64];
+    for (int i = 0; i < 64; ++i) StoreBig<uint16_t>(&tlut[i], 0);
+    GXTlutObj tl;
+    GXInitTlutObj(&tl, tlut, GX_TL_RGB565, 64);
+    GXLoadTlut(&tl, GX_TLUT0);
+    StoreBig<uint16_t>(&tlut[44], uint16_t(0xF800));  // RGB565 red
+    GXLoadTlut(&tl, GX_TLUT1);
+    for (int i = 0; i < 16; ++i) StoreBig<uint16_t>(reinterpret_cast<uint16_t*>(gTex) + i, uint16_t(4140));
+    GXTexObj to;
+    GXInitTexObjCI(&to, gTex, 4, 4, GX_TF_C14X2, GX_REPEAT, GX_REPEAT, GX_FALSE, GX_TLUT0);
+    GXLoadTexObj(&to, GX_TEXMAP0);
+    TexQuad(1.0f, 1.0f);
+    EXPECT_EQ(Pixel(5, 5), 0xFFFF0000u);
+    StoreBig<uint16_t>(&tlut[44], uint16_t(0x07E0));  // RGB565 green
+    GXLoadTlut(&tl, GX_TLUT1);
+    TexQuad(1.0f, 1.0f);
+    EXPECT_EQ(Pixel(5, 5), 0xFF00FF00u);
+}
+
 TEST_F(TexTest, CopiedTextureSamplesBackTheFrameBuffer) {
     ColourSetup();
     GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
