@@ -886,6 +886,21 @@ __attribute__((target("avx2,avx512f,avx512bw"), always_inline)) inline __m512i R
         _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(a, wuA), _mm512_mullo_epi16(b, wuB)), round), 8);
 }
 
+// ClampedRow8 sixteen points at a time on hosts with AVX-512.
+__attribute__((target("avx2,avx512f,avx512bw"))) int32_t ClampedRow16(uint32_t h, const float* tc, uint32_t n) {
+    const __m512 fh = _mm512_set1_ps(float(h)), half = _mm512_set1_ps(0.5f);
+    const __m512 zero = _mm512_setzero_ps(), last = _mm512_set1_ps(float(h - 1));
+    bool below = true, above = true;
+    for (uint32_t i = 0; i < n; i += 16) {
+        const __mmask16 in = n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1);
+        const __m512 v = _mm512_sub_ps(_mm512_mul_ps(_mm512_maskz_loadu_ps(in, tc + i), fh), half);
+        below = below && _mm512_mask_cmp_ps_mask(in, v, zero, _CMP_LT_OQ) == in;
+        above = above && _mm512_mask_cmp_ps_mask(in, v, last, _CMP_GE_OQ) == in;
+        if (!below && !above) return -1;
+    }
+    return below ? 0 : int32_t(h - 1);
+}
+
 // BlendRow8 in sixteen lanes: the blend of sixteen points whose two texel rows are one row (P0 and P1
 // the left and right texels, WT the fractions along s), or whose two texel columns are one column (P0 and
 // P1 the upper and lower texels, WT the fractions along t: then each row's lerp is 256 times its texel,
@@ -1170,7 +1185,7 @@ void SampleSpan(const TexView& t, const float* s, const float* tc, uint32_t n, i
     if (gAvx2 && t.wrapT != 1 && t.wrapT != 2) {
         // Clamped along t with every point beyond one edge row (a ramp drawn from one row): a blend along
         // s alone.
-        const int32_t y = ClampedRow8(h, tc, n);
+        const int32_t y = gAvx512 ? ClampedRow16(h, tc, n) : ClampedRow8(h, tc, n);
         if (y >= 0) {
             const int* row = reinterpret_cast<const int*>(lv) + size_t(y) * w;
             const uint32_t rest = (h - uint32_t(y)) * w;
