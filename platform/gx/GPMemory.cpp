@@ -59,17 +59,17 @@ bool Known(uint64_t a, uint64_t n) {
     uint64_t e = a + n;
     uint64_t imgLo = reinterpret_cast<uintptr_t>(&__executable_start);
     uint64_t imgHi = reinterpret_cast<uintptr_t>(&end);
-    uint64_t brk = reinterpret_cast<uintptr_t>(sbrk(0));
-    if (a >= imgLo && e <= imgHi && imgHi <= 0x100000000ull) return true;
-    const uint64_t heapLo = HeapStart();
-    if (heapLo != 0 && a >= heapLo && e <= brk && brk <= 0x100000000ull) return true;
     // The console's two arenas, once mapped: the game keeps its arrays, lists, textures and frame
-    // buffers there.
+    // buffers there, so they are looked at first.
     if (n > 0 && a < 0x100000000ull && e <= 0x100000000ull) {
         int arena = OSHostArenaOf(reinterpret_cast<const void*>(static_cast<uintptr_t>(a)));
         if (arena != 0 && arena == OSHostArenaOf(reinterpret_cast<const void*>(static_cast<uintptr_t>(e - 1))))
             return true;
     }
+    if (a >= imgLo && e <= imgHi && imgHi <= 0x100000000ull) return true;
+    const uint64_t brk = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uint64_t heapLo = HeapStart();
+    if (heapLo != 0 && a >= heapLo && e <= brk && brk <= 0x100000000ull) return true;
     unsigned count = gRangeCount.load(std::memory_order_acquire);
     for (unsigned i = 0; i < count; ++i)
         if (a >= gRanges[i].lo && e <= gRanges[i].hi) return true;
