@@ -209,6 +209,78 @@ KORVO_AVX2 int32_t FilterLine8(const uint32_t* l0, const uint32_t* l1, const uin
     return done;
 }
 
+// Hosts with AVX-512 and its byte dot products (found once at start-up) take the sixteen-wide forms below.
+const bool gAvx512Vnni = HostAvx512() && __builtin_cpu_supports("avx512vnni");
+
+#define KORVO_AVX512VNNI __attribute__((target("avx2,avx512f,avx512bw,avx512vnni")))
+
+// GCC alone warns (falsely) that the AVX-512 shift intrinsics read an uninitialised value.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Sixteen pixels (bytes blue, green, red, any) into their eight YUV 4:2:2 pairs (32 bytes out), the
+// values YuvPairs4 gives. Green is copied into the fourth byte of each pixel so that each of Y, Cb and Cr
+// is one dot product of the four bytes with signed byte weights (129 = 64 + 65, -74 = 2 x -37,
+// -94 = 2 x -47), summed in 32 bits with the rounding and offset added first: ((s + 128) >> 8) + o is
+// (s + 128 + 256 o) >> 8. No clamp is needed: from 8-bit components Y lies in 16..235 and Cb, Cr in
+// 16..240. The chroma of a pair is the rounded average of its two pixels' values.
+KORVO_AVX512VNNI inline void YuvPairs16(__m512i p, uint8_t* out) {
+    const __m512i dupG = _mm512_set4_epi32(0x0D0E0D0C, 0x090A0908, 0x05060504, 0x01020100);
+    const __m512i px = _mm512_shuffle_epi8(p, dupG);
+    const __m512i y = _mm512_srli_epi32(
+        _mm512_dpbusd_epi32(_mm512_set1_epi32(128 + 16 * 256), px, _mm512_set1_epi32(25 | 64 << 8 | 66 << 16 | 65 << 24)), 8);
+    const __m512i cb = _mm512_srli_epi32(
+        _mm512_dpbusd_epi32(_mm512_set1_epi32(128 + 128 * 256), px,
+                            _mm512_set1_epi32(int32_t(112u | uint32_t(uint8_t(-37)) << 8 | uint32_t(uint8_t(-38)) << 16 |
+                                                      uint32_t(uint8_t(-37)) << 24))),
+        8);
+    const __m512i cr = _mm512_srli_epi32(
+        _mm512_dpbusd_epi32(_mm512_set1_epi32(128 + 128 * 256), px,
+                            _mm512_set1_epi32(int32_t(uint32_t(uint8_t(-18)) | uint32_t(uint8_t(-47)) << 8 | 112u << 16 |
+                                                      uint32_t(uint8_t(-47)) << 24))),
+        8);
+    // In each 64-bit lane (a pair): the average of the two chroma values in its low 16 bits.
+    const __m512i cbPair = _mm512_avg_epu16(cb, _mm512_srli_epi64(cb, 32));
+    const __m512i crPair = _mm512_avg_epu16(cr, _mm512_srli_epi64(cr, 32));
+    // The low 32 bits of each pair's lane: Y0, Cb, Y1, Cr (the bits above are dropped by the narrowing).
+    const __m512i w = _mm512_ternarylogic_epi64(_mm512_or_si512(y, _mm512_srli_epi64(y, 16)), _mm512_slli_epi64(cbPair, 8),
+                                                _mm512_slli_epi64(crPair, 24), 0xFE);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtepi64_epi32(w));
+}
+
+// FilterLine8 for sixteen pixels at a time, for weights that FilterLine8 takes byte by byte and no gamma:
+// the same filter (each channel byte of lines l0, l1 and l2 weighted, (sum + 32) >> 6, clamped to 255)
+// into YuvPairs16. Returns the pixels done.
+KORVO_AVX512VNNI int32_t FilterLine16(const uint32_t* l0, const uint32_t* l1, const uint32_t* l2, int32_t w,
+                                      int32_t done, int32_t wPrev, int32_t wCur, int32_t wNext, uint8_t* out) {
+    const __m512i w01 = _mm512_set1_epi16(int16_t(wPrev | wCur << 8)), w2 = _mm512_set1_epi16(int16_t(wNext));
+    const __m512i k32 = _mm512_set1_epi16(32), zero = _mm512_setzero_si512();
+    for (; done + 16 <= w; done += 16) {
+        const __m512i a = _mm512_loadu_si512(l0 + done), b = _mm512_loadu_si512(l1 + done);
+        const __m512i c = _mm512_loadu_si512(l2 + done);
+        const __m512i lo = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_unpacklo_epi8(a, b), w01),
+                                            _mm512_maddubs_epi16(_mm512_unpacklo_epi8(c, zero), w2));
+        const __m512i hi = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_unpackhi_epi8(a, b), w01),
+                                            _mm512_maddubs_epi16(_mm512_unpackhi_epi8(c, zero), w2));
+        const __m512i px = _mm512_packus_epi16(_mm512_srli_epi16(_mm512_add_epi16(lo, k32), 6),
+                                               _mm512_srli_epi16(_mm512_add_epi16(hi, k32), 6));
+        YuvPairs16(px, out + done * 2);
+    }
+    return done;
+}
+
+// The plain line (one tap of weight 64, no gamma) sixteen pixels at a time; returns the pixels done.
+KORVO_AVX512VNNI int32_t PlainLine16(const uint32_t* src, int32_t w, uint8_t* out) {
+    int32_t done = 0;
+    for (; done + 16 <= w; done += 16) YuvPairs16(_mm512_loadu_si512(src + done), out + done * 2);
+    return done;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 void ClearRect(const Rect& r) {
     const State& s = St();
     uint32_t ar = s.bp[gxreg::kBPClearAR], gb = s.bp[gxreg::kBPClearGB];
@@ -283,6 +355,7 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
         int32_t done = 0;  // pixels already written
         if (plain && gammaSel == 0 && !gReferencePath) {
             const uint32_t* src = &gColor[uint32_t(r.y + sy) * kEfbWidth + uint32_t(r.x)];
+            if (gAvx512Vnni) done = PlainLine16(src, r.w, out);
             if (gAvx2)
                 for (; done + 8 <= r.w; done += 8) YuvPairs8(src + done, out + done * 2);
             for (; done + 4 <= r.w; done += 4) YuvPairs4(src + done, out + done * 2);
@@ -294,6 +367,8 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
             const uint32_t* l2 = &gColor[uint32_t(r.y + ys[2]) * kEfbWidth + uint32_t(r.x)];
             const __m128i w01 = _mm_set1_epi32(wPrev | wCur << 16), w2 = _mm_set1_epi32(wNext);
             alignas(16) uint32_t q[4];
+            if (gAvx512Vnni && gammaSel == 0 && wPrev + wCur + wNext <= 128 && wPrev < 128 && wCur < 128 && wNext < 128)
+                done = FilterLine16(l0, l1, l2, r.w, done, wPrev, wCur, wNext, out);
             if (gAvx2) done = FilterLine8(l0, l1, l2, r.w, done, wPrev, wCur, wNext, gamma, gammaSel != 0, out);
             for (; done + 4 <= r.w; done += 4) {
                 _mm_store_si128(reinterpret_cast<__m128i*>(q), Filter4(l0 + done, l1 + done, l2 + done, w01, w2));
