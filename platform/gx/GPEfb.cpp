@@ -281,7 +281,14 @@ KORVO_AVX512VNNI int32_t PlainLine16(const uint32_t* src, int32_t w, uint8_t* ou
 #pragma GCC diagnostic pop
 #endif
 
-void ClearRect(const Rect& r) {
+// What a copy's clear writes: the colour word at the pixel format's precision, which of its bits are
+// written, and the depth if it is.
+struct ClearValues {
+    uint32_t q, mask, z;
+    bool zUp;
+};
+
+ClearValues ClearOf() {
     const State& s = St();
     uint32_t ar = s.bp[gxreg::kBPClearAR], gb = s.bp[gxreg::kBPClearGB];
     uint32_t color = ((ar >> 8) & 255) << 24 | (ar & 255) << 16 | ((gb >> 8) & 255) << 8 | (gb & 255);
@@ -305,19 +312,64 @@ void ClearRect(const Rect& r) {
         q = 0xFF000000u | (color & 0xFFFFFF);
     }
     if (fmt == 2) z = ((z >> 8) << 8) | (z >> 16);
-    // Row by row: a whole-word store where every bit of the colour is written, else the masked merge.
-    for (int32_t y = r.y; y < r.y + r.h; ++y) {
+    return {q, mask, z, zUp};
+}
+
+// Clears rows [y0, y1) of r (counted from its top): a whole-word store where every bit of the colour is
+// written, else the masked merge.
+void ClearRowsAny(const Rect& r, const ClearValues& cv, int32_t y0, int32_t y1) {
+    // The values in locals, so that the compiler knows the stores below do not change them.
+    const uint32_t q = cv.q, mask = cv.mask, keep = ~mask, set = q & mask, z = cv.z;
+    const int32_t w = r.w;
+    for (int32_t y = r.y + y0; y < r.y + y1; ++y) {
         const uint32_t i = uint32_t(y) * kEfbWidth + uint32_t(r.x);
         uint32_t* c = gColor + i;
-        if (mask == 0xFFFFFFFFu) std::fill(c, c + r.w, q);
+        if (mask == 0xFFFFFFFFu) std::fill(c, c + w, q);
         else if (mask)
-            for (int32_t x = 0; x < r.w; ++x) c[x] = (c[x] & ~mask) | (q & mask);
-        if (zUp) std::fill(gDepth + i, gDepth + i + r.w, z);
+            for (int32_t x = 0; x < w; ++x) c[x] = (c[x] & keep) | set;
+        if (cv.zUp) std::fill(gDepth + i, gDepth + i + w, z);
     }
 }
 
-// Returns the bytes written (0 when the destination is refused).
-uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
+// ClearRowsAny sixteen pixels at a time with whole-vector stores (hosts with AVX-512), which the compiler's
+// baseline form of the loops does not make: the clear's time is mostly its stores.
+KORVO_AVX512VNNI void ClearRows16(const Rect& r, const ClearValues& cv, int32_t y0, int32_t y1) {
+    const __m512i q = _mm512_set1_epi32(int32_t(cv.q)), z = _mm512_set1_epi32(int32_t(cv.z));
+    const __m512i keep = _mm512_set1_epi32(int32_t(~cv.mask));
+    const uint32_t mask = cv.mask;
+    const int32_t w = r.w;
+    for (int32_t y = r.y + y0; y < r.y + y1; ++y) {
+        const uint32_t i = uint32_t(y) * kEfbWidth + uint32_t(r.x);
+        uint32_t* c = gColor + i;
+        int32_t x = 0;
+        if (mask == 0xFFFFFFFFu) {
+            for (; x + 16 <= w; x += 16) _mm512_storeu_si512(c + x, q);
+            for (; x < w; ++x) c[x] = cv.q;
+        } else if (mask) {
+            // Bit by bit: keep ? c : q.
+            for (; x + 16 <= w; x += 16)
+                _mm512_storeu_si512(c + x, _mm512_ternarylogic_epi32(keep, _mm512_loadu_si512(c + x), q, 0xCA));
+            for (; x < w; ++x) c[x] = (c[x] & ~mask) | (cv.q & mask);
+        }
+        if (cv.zUp) {
+            uint32_t* d = gDepth + i;
+            for (x = 0; x + 16 <= w; x += 16) _mm512_storeu_si512(d + x, z);
+            for (; x < w; ++x) d[x] = cv.z;
+        }
+    }
+}
+
+void ClearRows(const Rect& r, const ClearValues& cv, int32_t y0, int32_t y1) {
+    if (gAvx512Vnni && !gReferencePath) ClearRows16(r, cv, y0, y1);
+    else ClearRowsAny(r, cv, y0, y1);
+}
+
+void ClearRect(const Rect& r) { ClearRows(r, ClearOf(), 0, r.h); }
+
+// Returns the bytes written (0 when the destination is refused). With CLEAR, the copy may clear the
+// source rows itself as soon as no later line reads them, while they are still in the cache: it says so
+// through CLEARED (else the caller clears the whole rectangle afterwards).
+uint32_t DisplayCopy(uint32_t cmd, const Rect& r, const ClearValues* clear, bool& cleared) {
     const State& s = St();
     uint32_t yreg = s.bp[gxreg::kBPCopyYScale] & 0x1FF;
     if (yreg == 0) yreg = 256;
@@ -347,7 +399,11 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
     // The filtered line, kept between copies so that no copy allocates.
     static std::vector<int32_t> row;
     if (row.size() < size_t(r.w) * 3) row.resize(size_t(r.w) * 3);
+    // Without vertical scaling line j reads source rows j - 1 to j + 1 (clamped to the rectangle), so
+    // rows up to j - 2 are done with when line j begins.
+    cleared = clear && yreg == 256 && !gReferencePath && !CaptureKeepsFrameBuffer();
     for (uint32_t j = 0; j < lines; ++j) {
+        if (cleared && j >= 2) ClearRows(r, *clear, int32_t(j) - 2, int32_t(j) - 1);
         int32_t sy = int32_t(j * yreg / 256);
         if (sy >= r.h) sy = r.h - 1;
         int32_t ys[3] = {sy - 1 < 0 ? 0 : sy - 1, sy, sy + 1 >= r.h ? r.h - 1 : sy + 1};
@@ -411,6 +467,7 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
             out += 4;
         }
     }
+    if (cleared) ClearRows(r, *clear, std::max(0, r.h - 2), r.h);
     return bytes;
 }
 
@@ -718,16 +775,20 @@ void CopyExecute(uint32_t cmd) {
     Rect r = SourceRect();
     if (r.w <= 0 || r.h <= 0) return;
     if ((cmd >> 14) & 1) {
-        uint32_t bytes = DisplayCopy(cmd, r);
+        const bool clear = (cmd >> 11) & 1;
+        const ClearValues cv = clear ? ClearOf() : ClearValues{};
+        bool cleared = false;
+        uint32_t bytes = DisplayCopy(cmd, r, clear ? &cv : nullptr, cleared);
         const State& s = St();
         uint32_t yreg = s.bp[gxreg::kBPCopyYScale] & 0x1FF;
         if (yreg == 0) yreg = 256;
         uint32_t lines = yreg == 256 ? uint32_t(r.h) : uint32_t((r.h - 1) * 256 / yreg) + 1;
         CaptureDisplayCopy(DestAddr(), bytes, uint32_t(r.w), lines);  // a frame ends
+        if (clear && !cleared) ClearRows(r, cv, 0, r.h);
     } else {
         TextureCopy(cmd, r);
+        if ((cmd >> 11) & 1) ClearRect(r);
     }
-    if ((cmd >> 11) & 1) ClearRect(r);
     // A display copy ends a frame: every decoded texture is checked against its bytes again in the next.
     if ((cmd >> 14) & 1) InvalidateTextureCache();
 }
