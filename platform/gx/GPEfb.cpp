@@ -210,7 +210,8 @@ KORVO_AVX2 int32_t FilterLine8(const uint32_t* l0, const uint32_t* l1, const uin
 }
 
 // Hosts with AVX-512 and its byte dot products (found once at start-up) take the sixteen-wide forms below.
-const bool gAvx512Vnni = HostAvx512() && __builtin_cpu_supports("avx512vnni");
+const bool gAvx512 = HostAvx512();
+const bool gAvx512Vnni = gAvx512 && __builtin_cpu_supports("avx512vnni");
 
 #define KORVO_AVX512VNNI __attribute__((target("avx2,avx512f,avx512bw,avx512vnni")))
 
@@ -609,6 +610,53 @@ KORVO_AVX2 void Rgb565Tile(const Rect& r, uint32_t x, uint32_t y, uint8_t* out) 
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), rows);
 }
 
+// Four whole 4 x 4 tiles side by side of an RGB565 copy without the box filter (hosts with AVX-512), from
+// the frame buffer's colours at (X, Y): each row of sixteen pixels one load (one cache line when X is a
+// multiple of sixteen), the quantisation that of Rgb565Tile, the four tiles' 128 bytes stored in memory
+// order.
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warnings as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+__attribute__((target("avx2,avx512f,avx512bw"))) inline __m512i Quantise32(__m512i c, int16_t twiceMax) {
+    const __m512i x = _mm512_add_epi16(_mm512_mullo_epi16(c, _mm512_set1_epi16(twiceMax)), _mm512_set1_epi16(255));
+    return _mm512_srli_epi16(_mm512_mulhi_epu16(_mm512_srli_epi16(x, 1), _mm512_set1_epi16(int16_t(0x8081))), 7);
+}
+// One channel's 16-bit values of two rows A and B of sixteen pixels: within each 128-bit lane k, tile
+// k's row of A then its row of B.
+template <unsigned Shift>
+__attribute__((target("avx2,avx512f,avx512bw"))) inline __m512i Channel32(__m512i a, __m512i b) {
+    const __m512i m255 = _mm512_set1_epi32(255);
+    return _mm512_packus_epi32(_mm512_and_si512(_mm512_srli_epi32(a, Shift), m255),
+                               _mm512_and_si512(_mm512_srli_epi32(b, Shift), m255));
+}
+// The RGB565 words of rows A and B, laid out as Channel32 lays them out.
+__attribute__((target("avx2,avx512f,avx512bw"))) inline __m512i Rgb565Rows32(__m512i a, __m512i b) {
+    return _mm512_ternarylogic_epi32(_mm512_slli_epi16(Quantise32(Channel32<16>(a, b), 62), 11),
+                                     _mm512_slli_epi16(Quantise32(Channel32<8>(a, b), 126), 5),
+                                     Quantise32(Channel32<0>(a, b), 62), 0xFE);
+}
+__attribute__((target("avx2,avx512f,avx512bw"))) void Rgb565Tiles4(const Rect& r, uint32_t x, uint32_t y,
+                                                                     uint8_t* out) {
+    const uint32_t* p = &gColor[uint32_t(r.y + int32_t(y)) * kEfbWidth + uint32_t(r.x + int32_t(x))];
+    // The same columns of the next row of tiles are asked for now: the frame buffer was just drawn by
+    // the raster threads, so its lines mostly come from other cores' caches, slowly.
+    if (y + 8 <= uint32_t(r.h))
+        for (uint32_t k = 4; k < 8; ++k) _mm_prefetch(reinterpret_cast<const char*>(p + k * kEfbWidth), _MM_HINT_T0);
+    const __m512i r0 = _mm512_loadu_si512(p), r1 = _mm512_loadu_si512(p + kEfbWidth);
+    const __m512i r2 = _mm512_loadu_si512(p + 2 * kEfbWidth), r3 = _mm512_loadu_si512(p + 3 * kEfbWidth);
+    const __m512i swap = _mm512_set4_epi32(0x0E0F0C0D, 0x0A0B0809, 0x06070405, 0x02030001);
+    const __m512i v01 = _mm512_shuffle_epi8(Rgb565Rows32(r0, r1), swap);
+    const __m512i v23 = _mm512_shuffle_epi8(Rgb565Rows32(r2, r3), swap);
+    // Tile k is lane k of v01 (rows 0 and 1) followed by lane k of v23 (rows 2 and 3).
+    _mm512_storeu_si512(out, _mm512_permutex2var_epi64(v01, _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), v23));
+    _mm512_storeu_si512(out + 64, _mm512_permutex2var_epi64(v01, _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), v23));
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // One row of eight texels of an 8-bit copy that takes one channel's byte as it is (byte CH of each
 // frame-buffer word: 0 blue, 1 green, 2 red, 3 alpha), from (X, Y) into OUT.
 KORVO_AVX2 void ByteRow8(const Rect& r, uint32_t x, uint32_t y, uint32_t ch, uint8_t* out) {
@@ -646,6 +694,11 @@ void CopyTiled(const Rect& r, uint32_t w, uint32_t h, uint8_t* dst) {
                 }
             }
             if constexpr (Fmt == 0x4) {
+                if (!Half && gAvx512 && yn == 4 && (tx + 4) * 4 <= w) {
+                    Rgb565Tiles4(r, tx * 4, ty * 4, tile);
+                    tx += 3;
+                    continue;
+                }
                 if (!Half && gAvx2 && xn == 4 && yn == 4) {
                     Rgb565Tile(r, tx * 4, ty * 4, tile);
                     continue;
