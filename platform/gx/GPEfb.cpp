@@ -253,12 +253,16 @@ KORVO_AVX512VNNI inline void YuvPairs16(__m512i p, uint8_t* out) {
 
 // FilterLine8 for sixteen pixels at a time, for weights that FilterLine8 takes byte by byte and no gamma:
 // the same filter (each channel byte of lines l0, l1 and l2 weighted, (sum + 32) >> 6, clamped to 255)
-// into YuvPairs16. Returns the pixels done.
+// into YuvPairs16. The same columns of the line AHEAD (unless null), which the next line of the copy
+// reads first, are asked for meanwhile: the frame buffer was just drawn by the raster threads, so its
+// lines mostly come from other cores' caches. Returns the pixels done.
 KORVO_AVX512VNNI int32_t FilterLine16(const uint32_t* l0, const uint32_t* l1, const uint32_t* l2, int32_t w,
-                                      int32_t done, int32_t wPrev, int32_t wCur, int32_t wNext, uint8_t* out) {
+                                      int32_t done, int32_t wPrev, int32_t wCur, int32_t wNext, uint8_t* out,
+                                      const uint32_t* ahead) {
     const __m512i w01 = _mm512_set1_epi16(int16_t(wPrev | wCur << 8)), w2 = _mm512_set1_epi16(int16_t(wNext));
     const __m512i k32 = _mm512_set1_epi16(32), zero = _mm512_setzero_si512();
     for (; done + 16 <= w; done += 16) {
+        if (ahead) _mm_prefetch(reinterpret_cast<const char*>(ahead + done), _MM_HINT_T0);
         const __m512i a = _mm512_loadu_si512(l0 + done), b = _mm512_loadu_si512(l1 + done);
         const __m512i c = _mm512_loadu_si512(l2 + done);
         const __m512i lo = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_unpacklo_epi8(a, b), w01),
@@ -425,7 +429,8 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r, const ClearValues* clear, bool
             const __m128i w01 = _mm_set1_epi32(wPrev | wCur << 16), w2 = _mm_set1_epi32(wNext);
             alignas(16) uint32_t q[4];
             if (gAvx512Vnni && gammaSel == 0 && wPrev + wCur + wNext <= 128 && wPrev < 128 && wCur < 128 && wNext < 128)
-                done = FilterLine16(l0, l1, l2, r.w, done, wPrev, wCur, wNext, out);
+                done = FilterLine16(l0, l1, l2, r.w, done, wPrev, wCur, wNext, out,
+                                    sy + 2 < r.h ? l1 + 2 * kEfbWidth : nullptr);
             if (gAvx2) done = FilterLine8(l0, l1, l2, r.w, done, wPrev, wCur, wNext, gamma, gammaSel != 0, out);
             for (; done + 4 <= r.w; done += 4) {
                 _mm_store_si128(reinterpret_cast<__m128i*>(q), Filter4(l0 + done, l1 + done, l2 + done, w01, w2));
