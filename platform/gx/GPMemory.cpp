@@ -108,6 +108,17 @@ uint8_t* Write(uint32_t addr, uint32_t size, const char* what) {
     return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(addr));
 }
 
+bool ArenaBounds(uint32_t addr, uint32_t size, uint64_t& lo, uint64_t& hi) {
+    if (gOverlay || gp::gCapturing || addr == 0 || size == 0) return false;
+    const uint64_t e = uint64_t(addr) + size;
+    if (e > 0x100000000ull) return false;
+    const int arena = OSHostArenaOf(reinterpret_cast<const void*>(static_cast<uintptr_t>(addr)));
+    if (arena == 0 || arena != OSHostArenaOf(reinterpret_cast<const void*>(static_cast<uintptr_t>(e - 1)))) return false;
+    lo = arena == 1 ? OS_MEM1_BASE : OS_MEM2_BASE;
+    hi = lo + (arena == 1 ? OS_MEM1_SIZE : OS_MEM2_SIZE);
+    return true;
+}
+
 void ResetReports() { gRefusals = 0; }
 
 void SetOverlay(uint8_t* base) { gOverlay = base; }

@@ -256,6 +256,16 @@ void RecordVertices(const VertexLoader& L, const VertexLoader& R, const uint8_t*
     const State& s = St();
     uint32_t mtx = 0;
     for (unsigned i = 0; i < 9; ++i) mtx += L.mtxIdx[i];
+    // The arena of the last element read: elements inside it are read without asking the memory check
+    // again (it would give the same pointer).
+    uint64_t lo = 1, hi = 0;
+    auto read = [&](uint32_t addr, uint32_t size) -> const uint8_t* {
+        if (size > 0 && addr >= lo && uint64_t(addr) + size <= hi)
+            return reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(addr));
+        const uint8_t* d = gpmem::Read(addr, size, "vertex array");
+        if (d) gpmem::ArenaBounds(addr, size, lo, hi);
+        return d;
+    };
     for (uint32_t v = 0; v < n; ++v) {
         uint8_t* mask = out;
         uint16_t miss = 0;
@@ -264,7 +274,14 @@ void RecordVertices(const VertexLoader& L, const VertexLoader& R, const uint8_t*
         out += mtx, p += mtx;
         auto attr = [&](const AttrFmt& f, uint32_t arr, uint32_t bit) {
             if (f.kind == kNone) return;
-            const uint8_t* d = Fetch(p, f, arr);
+            const uint8_t* d;
+            if (f.kind == kDirect) {
+                d = p;
+                p += f.size;
+            } else {
+                const uint32_t idx = ReadIndex(p, f.kind);
+                d = read(s.cp[gxreg::kCPArrayBase + arr] + idx * (s.cp[gxreg::kCPArrayStride + arr] & 0xFF), f.size);
+            }
             if (d) CopyElement(out, d, f.size);
             else std::memset(out, 0, f.size), miss = uint16_t(miss | bit);
             out += f.size;
@@ -276,7 +293,7 @@ void RecordVertices(const VertexLoader& L, const VertexLoader& R, const uint8_t*
                 uint32_t idx = ReadIndex(p, L.nrm.kind);
                 uint32_t base = s.cp[gxreg::kCPArrayBase + 1] + cs * k;
                 uint32_t stride = s.cp[gxreg::kCPArrayStride + 1] & 0xFF;
-                const uint8_t* d = gpmem::Read(base + idx * stride, cs, "vertex array");
+                const uint8_t* d = read(base + idx * stride, cs);
                 if (d) CopyElement(out, d, cs);
                 else std::memset(out, 0, cs), miss = uint16_t(miss | (kMissNrm << k));
                 out += cs;
