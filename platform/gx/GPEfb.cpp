@@ -674,6 +674,33 @@ KORVO_AVX2 void ByteRow8(const Rect& r, uint32_t x, uint32_t y, uint32_t ch, uin
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(lo, hi));
 }
 
+// Two whole 8 x 4 tiles side by side of an 8-bit copy that takes channel byte CH as it is (hosts with
+// AVX-512), from (X, Y): each row of sixteen pixels one load narrowed to its sixteen bytes, the first
+// eight going to the first tile and the rest to the second (64 bytes in memory order). The next row of
+// tiles is prefetched, as in Rgb565Tiles4.
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warnings as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+__attribute__((target("avx2,avx512f,avx512bw"))) void ByteTiles2(const Rect& r, uint32_t x, uint32_t y, uint32_t ch,
+                                                                   uint8_t* out) {
+    const uint32_t* p = &gColor[uint32_t(r.y + int32_t(y)) * kEfbWidth + uint32_t(r.x + int32_t(x))];
+    if (y + 8 <= uint32_t(r.h))
+        for (uint32_t k = 4; k < 8; ++k) _mm_prefetch(reinterpret_cast<const char*>(p + k * kEfbWidth), _MM_HINT_T0);
+    const __m128i sh = _mm_cvtsi32_si128(int(8 * ch));
+    __m128i row[4];
+    for (uint32_t k = 0; k < 4; ++k) row[k] = _mm512_cvtepi32_epi8(_mm512_srl_epi32(_mm512_loadu_si512(p + k * kEfbWidth), sh));
+    __m128i* o = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(o, _mm_unpacklo_epi64(row[0], row[1]));
+    _mm_storeu_si128(o + 1, _mm_unpacklo_epi64(row[2], row[3]));
+    _mm_storeu_si128(o + 2, _mm_unpackhi_epi64(row[0], row[1]));
+    _mm_storeu_si128(o + 3, _mm_unpackhi_epi64(row[2], row[3]));
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // A texture copy in one pass, for a target stored in 8, 16 or 32 bits a texel: each texel converted as
 // CopyTexel does and stored as EncodeLevel stores it, tile by tile in memory order, so the format's
 // choices are made once per copy instead of per texel. The same bytes as the two passes of the
@@ -692,8 +719,13 @@ void CopyTiled(const Rect& r, uint32_t w, uint32_t h, uint8_t* dst) {
             // Alpha and red copies store their channel's byte unchanged: the intensity of a grey texel is
             // its value.
             if constexpr (!Half && (Fmt == 0x27 || Fmt == 0x28)) {
+                constexpr uint32_t ch = Fmt == 0x27 ? 3 : 2;
+                if (gAvx512 && yn == 4 && (tx + 2) * 8 <= w) {
+                    ByteTiles2(r, tx * 8, ty * 4, ch, tile);
+                    ++tx;
+                    continue;
+                }
                 if (gAvx2 && xn == 8) {
-                    constexpr uint32_t ch = Fmt == 0x27 ? 3 : 2;
                     for (uint32_t yy = 0; yy < yn; ++yy) ByteRow8(r, tx * 8, ty * 4 + yy, ch, tile + yy * 8);
                     continue;
                 }
