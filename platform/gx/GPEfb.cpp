@@ -225,29 +225,28 @@ const bool gAvx512Vnni = gAvx512 && __builtin_cpu_supports("avx512vnni");
 // values YuvPairs4 gives. Green is copied into the fourth byte of each pixel so that each of Y, Cb and Cr
 // is one dot product of the four bytes with signed byte weights (129 = 64 + 65, -74 = 2 x -37,
 // -94 = 2 x -47), summed in 32 bits with the rounding and offset added first: ((s + 128) >> 8) + o is
-// (s + 128 + 256 o) >> 8. No clamp is needed: from 8-bit components Y lies in 16..235 and Cb, Cr in
-// 16..240. The chroma of a pair is the rounded average of its two pixels' values.
+// (s + 128 + 256 o) >> 8, so each value is the second byte of its sum (the sums stay under 65,536). No
+// clamp is needed: from 8-bit components Y lies in 16..235 and Cb, Cr in 16..240. The chroma of a pair
+// is the rounded byte average of its two pixels' values.
 KORVO_AVX512VNNI inline void YuvPairs16(__m512i p, uint8_t* out) {
     const __m512i dupG = _mm512_set4_epi32(0x0D0E0D0C, 0x090A0908, 0x05060504, 0x01020100);
     const __m512i px = _mm512_shuffle_epi8(p, dupG);
-    const __m512i y = _mm512_srli_epi32(
-        _mm512_dpbusd_epi32(_mm512_set1_epi32(128 + 16 * 256), px, _mm512_set1_epi32(25 | 64 << 8 | 66 << 16 | 65 << 24)), 8);
-    const __m512i cb = _mm512_srli_epi32(
-        _mm512_dpbusd_epi32(_mm512_set1_epi32(128 + 128 * 256), px,
-                            _mm512_set1_epi32(int32_t(112u | uint32_t(uint8_t(-37)) << 8 | uint32_t(uint8_t(-38)) << 16 |
-                                                      uint32_t(uint8_t(-37)) << 24))),
-        8);
-    const __m512i cr = _mm512_srli_epi32(
-        _mm512_dpbusd_epi32(_mm512_set1_epi32(128 + 128 * 256), px,
-                            _mm512_set1_epi32(int32_t(uint32_t(uint8_t(-18)) | uint32_t(uint8_t(-47)) << 8 | 112u << 16 |
-                                                      uint32_t(uint8_t(-47)) << 24))),
-        8);
-    // In each 64-bit lane (a pair): the average of the two chroma values in its low 16 bits.
-    const __m512i cbPair = _mm512_avg_epu16(cb, _mm512_srli_epi64(cb, 32));
-    const __m512i crPair = _mm512_avg_epu16(cr, _mm512_srli_epi64(cr, 32));
-    // The low 32 bits of each pair's lane: Y0, Cb, Y1, Cr (the bits above are dropped by the narrowing).
-    const __m512i w = _mm512_ternarylogic_epi64(_mm512_or_si512(y, _mm512_srli_epi64(y, 16)), _mm512_slli_epi64(cbPair, 8),
-                                                _mm512_slli_epi64(crPair, 24), 0xFE);
+    const __m512i y =
+        _mm512_dpbusd_epi32(_mm512_set1_epi32(128 + 16 * 256), px, _mm512_set1_epi32(25 | 64 << 8 | 66 << 16 | 65 << 24));
+    const __m512i cb = _mm512_dpbusd_epi32(
+        _mm512_set1_epi32(128 + 128 * 256), px,
+        _mm512_set1_epi32(int32_t(112u | uint32_t(uint8_t(-37)) << 8 | uint32_t(uint8_t(-38)) << 16 | uint32_t(uint8_t(-37)) << 24)));
+    const __m512i cr = _mm512_dpbusd_epi32(
+        _mm512_set1_epi32(128 + 128 * 256), px,
+        _mm512_set1_epi32(int32_t(uint32_t(uint8_t(-18)) | uint32_t(uint8_t(-47)) << 8 | 112u << 16 | uint32_t(uint8_t(-47)) << 24)));
+    // Each pixel's Cb in its second byte and Cr in its fourth; averaged with the other pixel of the pair,
+    // the pair's low 32 bits hold its Cb and Cr where they go.
+    const __m512i cbcr = _mm512_or_si512(cb, _mm512_slli_epi32(cr, 16));
+    const __m512i chroma = _mm512_avg_epu8(cbcr, _mm512_srli_epi64(cbcr, 32));
+    // Y of the pair's two pixels into its first and third bytes.
+    const __m512i luma =
+        _mm512_shuffle_epi8(y, _mm512_set4_epi32(-1, int32_t(0x800D8009u), -1, int32_t(0x80058001u)));
+    const __m512i w = _mm512_mask_blend_epi8(0xAAAAAAAAAAAAAAAAull, luma, chroma);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtepi64_epi32(w));
 }
 
@@ -260,7 +259,7 @@ KORVO_AVX512VNNI int32_t FilterLine16(const uint32_t* l0, const uint32_t* l1, co
                                       int32_t done, int32_t wPrev, int32_t wCur, int32_t wNext, uint8_t* out,
                                       const uint32_t* ahead) {
     const __m512i w01 = _mm512_set1_epi16(int16_t(wPrev | wCur << 8)), w2 = _mm512_set1_epi16(int16_t(wNext));
-    const __m512i k32 = _mm512_set1_epi16(32), zero = _mm512_setzero_si512();
+    const __m512i k512 = _mm512_set1_epi16(512), zero = _mm512_setzero_si512();
     for (; done + 16 <= w; done += 16) {
         if (ahead) _mm_prefetch(reinterpret_cast<const char*>(ahead + done), _MM_HINT_T0);
         const __m512i a = _mm512_loadu_si512(l0 + done), b = _mm512_loadu_si512(l1 + done);
@@ -269,8 +268,8 @@ KORVO_AVX512VNNI int32_t FilterLine16(const uint32_t* l0, const uint32_t* l1, co
                                             _mm512_maddubs_epi16(_mm512_unpacklo_epi8(c, zero), w2));
         const __m512i hi = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_unpackhi_epi8(a, b), w01),
                                             _mm512_maddubs_epi16(_mm512_unpackhi_epi8(c, zero), w2));
-        const __m512i px = _mm512_packus_epi16(_mm512_srli_epi16(_mm512_add_epi16(lo, k32), 6),
-                                               _mm512_srli_epi16(_mm512_add_epi16(hi, k32), 6));
+        // (sum + 32) >> 6 as the rounded high half of sum x 512.
+        const __m512i px = _mm512_packus_epi16(_mm512_mulhrs_epi16(lo, k512), _mm512_mulhrs_epi16(hi, k512));
         YuvPairs16(px, out + done * 2);
     }
     return done;
