@@ -254,14 +254,16 @@ KORVO_AVX512VNNI inline void YuvPairs16(__m512i p, uint8_t* out) {
 // the same filter (each channel byte of lines l0, l1 and l2 weighted, (sum + 32) >> 6, clamped to 255)
 // into YuvPairs16. The same columns of the line AHEAD (unless null), which the next line of the copy
 // reads first, are asked for meanwhile: the frame buffer was just drawn by the raster threads, so its
-// lines mostly come from other cores' caches. Returns the pixels done.
+// lines mostly come from other cores' caches. So are those of the depth row DEPTHAHEAD (unless null),
+// which the copy's clear writes next, for writing. Returns the pixels done.
 KORVO_AVX512VNNI int32_t FilterLine16(const uint32_t* l0, const uint32_t* l1, const uint32_t* l2, int32_t w,
                                       int32_t done, int32_t wPrev, int32_t wCur, int32_t wNext, uint8_t* out,
-                                      const uint32_t* ahead) {
+                                      const uint32_t* ahead, uint32_t* depthAhead) {
     const __m512i w01 = _mm512_set1_epi16(int16_t(wPrev | wCur << 8)), w2 = _mm512_set1_epi16(int16_t(wNext));
     const __m512i k512 = _mm512_set1_epi16(512), zero = _mm512_setzero_si512();
     for (; done + 16 <= w; done += 16) {
         if (ahead) _mm_prefetch(reinterpret_cast<const char*>(ahead + done), _MM_HINT_T0);
+        if (depthAhead) _m_prefetchw(depthAhead + done);
         const __m512i a = _mm512_loadu_si512(l0 + done), b = _mm512_loadu_si512(l1 + done);
         const __m512i c = _mm512_loadu_si512(l2 + done);
         const __m512i lo = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_unpacklo_epi8(a, b), w01),
@@ -429,7 +431,10 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r, const ClearValues* clear, bool
             alignas(16) uint32_t q[4];
             if (gAvx512Vnni && gammaSel == 0 && wPrev + wCur + wNext <= 128 && wPrev < 128 && wCur < 128 && wNext < 128)
                 done = FilterLine16(l0, l1, l2, r.w, done, wPrev, wCur, wNext, out,
-                                    sy + 2 < r.h ? l1 + 2 * kEfbWidth : nullptr);
+                                    sy + 2 < r.h ? l1 + 2 * kEfbWidth : nullptr,
+                                    cleared && clear->zUp && sy >= 1
+                                        ? &gDepth[uint32_t(r.y + sy - 1) * kEfbWidth + uint32_t(r.x)]
+                                        : nullptr);
             if (gAvx2) done = FilterLine8(l0, l1, l2, r.w, done, wPrev, wCur, wNext, gamma, gammaSel != 0, out);
             for (; done + 4 <= r.w; done += 4) {
                 _mm_store_si128(reinterpret_cast<__m128i*>(q), Filter4(l0 + done, l1 + done, l2 + done, w01, w2));
