@@ -213,7 +213,7 @@ KORVO_AVX2 int32_t FilterLine8(const uint32_t* l0, const uint32_t* l1, const uin
 const bool gAvx512 = HostAvx512();
 const bool gAvx512Vnni = gAvx512 && __builtin_cpu_supports("avx512vnni");
 
-#define KORVO_AVX512VNNI __attribute__((target("avx2,avx512f,avx512bw,avx512vnni")))
+#define KORVO_AVX512VNNI __attribute__((target("avx2,avx512f,avx512bw,avx512vnni,prfchw")))
 
 // GCC alone warns (falsely) that the AVX-512 shift intrinsics read an uninitialised value.
 #if defined(__GNUC__) && !defined(__clang__)
