@@ -146,6 +146,8 @@ void CaptureDisplayCopy(uint32_t dest, uint32_t bytes, uint32_t width, uint32_t 
     }
 }
 
+bool CaptureKeepsFrameBuffer() { return gReplaying && gResult && gSpace; }
+
 bool CaptureHooks() {
     if (!gEnvRead) ReadEnv();
     return gArmed || gCapturing;

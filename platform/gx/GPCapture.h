@@ -20,5 +20,8 @@ void CaptureTick();
 bool CaptureHooks();
 // Called by CopyExecute when a display copy has been made (before any clear): ends a frame.
 void CaptureDisplayCopy(uint32_t dest, uint32_t bytes, uint32_t width, uint32_t lines);
+// True while a replay keeps the frame buffer as each display copy found it: the copy's clear must then
+// wait until CaptureDisplayCopy has run.
+bool CaptureKeepsFrameBuffer();
 
 }  // namespace gp

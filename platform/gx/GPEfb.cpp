@@ -209,7 +209,92 @@ KORVO_AVX2 int32_t FilterLine8(const uint32_t* l0, const uint32_t* l1, const uin
     return done;
 }
 
-void ClearRect(const Rect& r) {
+// Hosts with AVX-512 and its byte dot products (found once at start-up) take the sixteen-wide forms below.
+const bool gAvx512 = HostAvx512();
+const bool gAvx512Vnni = gAvx512 && __builtin_cpu_supports("avx512vnni");
+
+#define KORVO_AVX512VNNI __attribute__((target("avx2,avx512f,avx512bw,avx512vnni,prfchw")))
+
+// GCC alone warns (falsely) that the AVX-512 shift intrinsics read an uninitialised value.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Sixteen pixels (bytes blue, green, red, any) into their eight YUV 4:2:2 pairs (32 bytes out), the
+// values YuvPairs4 gives. Green is copied into the fourth byte of each pixel so that each of Y, Cb and Cr
+// is one dot product of the four bytes with signed byte weights (129 = 64 + 65, -74 = 2 x -37,
+// -94 = 2 x -47), summed in 32 bits with the rounding and offset added first: ((s + 128) >> 8) + o is
+// (s + 128 + 256 o) >> 8, so each value is the second byte of its sum (the sums stay under 65,536). No
+// clamp is needed: from 8-bit components Y lies in 16..235 and Cb, Cr in 16..240. The chroma of a pair
+// is the rounded byte average of its two pixels' values.
+KORVO_AVX512VNNI inline void YuvPairs16(__m512i p, uint8_t* out) {
+    const __m512i dupG = _mm512_set4_epi32(0x0D0E0D0C, 0x090A0908, 0x05060504, 0x01020100);
+    const __m512i px = _mm512_shuffle_epi8(p, dupG);
+    const __m512i y =
+        _mm512_dpbusd_epi32(_mm512_set1_epi32(128 + 16 * 256), px, _mm512_set1_epi32(25 | 64 << 8 | 66 << 16 | 65 << 24));
+    const __m512i cb = _mm512_dpbusd_epi32(
+        _mm512_set1_epi32(128 + 128 * 256), px,
+        _mm512_set1_epi32(int32_t(112u | uint32_t(uint8_t(-37)) << 8 | uint32_t(uint8_t(-38)) << 16 | uint32_t(uint8_t(-37)) << 24)));
+    const __m512i cr = _mm512_dpbusd_epi32(
+        _mm512_set1_epi32(128 + 128 * 256), px,
+        _mm512_set1_epi32(int32_t(uint32_t(uint8_t(-18)) | uint32_t(uint8_t(-47)) << 8 | 112u << 16 | uint32_t(uint8_t(-47)) << 24)));
+    // Each pixel's Cb in its second byte and Cr in its fourth; averaged with the other pixel of the pair,
+    // the pair's low 32 bits hold its Cb and Cr where they go.
+    const __m512i cbcr = _mm512_or_si512(cb, _mm512_slli_epi32(cr, 16));
+    const __m512i chroma = _mm512_avg_epu8(cbcr, _mm512_srli_epi64(cbcr, 32));
+    // Y of the pair's two pixels into its first and third bytes.
+    const __m512i luma =
+        _mm512_shuffle_epi8(y, _mm512_set4_epi32(-1, int32_t(0x800D8009u), -1, int32_t(0x80058001u)));
+    const __m512i w = _mm512_mask_blend_epi8(0xAAAAAAAAAAAAAAAAull, luma, chroma);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtepi64_epi32(w));
+}
+
+// FilterLine8 for sixteen pixels at a time, for weights that FilterLine8 takes byte by byte and no gamma:
+// the same filter (each channel byte of lines l0, l1 and l2 weighted, (sum + 32) >> 6, clamped to 255)
+// into YuvPairs16. The same columns of the line AHEAD (unless null), which the next line of the copy
+// reads first, are asked for meanwhile: the frame buffer was just drawn by the raster threads, so its
+// lines mostly come from other cores' caches. So are those of the depth row DEPTHAHEAD (unless null),
+// which the copy's clear writes next, for writing. Returns the pixels done.
+KORVO_AVX512VNNI int32_t FilterLine16(const uint32_t* l0, const uint32_t* l1, const uint32_t* l2, int32_t w,
+                                      int32_t done, int32_t wPrev, int32_t wCur, int32_t wNext, uint8_t* out,
+                                      const uint32_t* ahead, uint32_t* depthAhead) {
+    const __m512i w01 = _mm512_set1_epi16(int16_t(wPrev | wCur << 8)), w2 = _mm512_set1_epi16(int16_t(wNext));
+    const __m512i k512 = _mm512_set1_epi16(512), zero = _mm512_setzero_si512();
+    for (; done + 16 <= w; done += 16) {
+        if (ahead) _mm_prefetch(reinterpret_cast<const char*>(ahead + done), _MM_HINT_T0);
+        if (depthAhead) _m_prefetchw(depthAhead + done);
+        const __m512i a = _mm512_loadu_si512(l0 + done), b = _mm512_loadu_si512(l1 + done);
+        const __m512i c = _mm512_loadu_si512(l2 + done);
+        const __m512i lo = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_unpacklo_epi8(a, b), w01),
+                                            _mm512_maddubs_epi16(_mm512_unpacklo_epi8(c, zero), w2));
+        const __m512i hi = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_unpackhi_epi8(a, b), w01),
+                                            _mm512_maddubs_epi16(_mm512_unpackhi_epi8(c, zero), w2));
+        // (sum + 32) >> 6 as the rounded high half of sum x 512.
+        const __m512i px = _mm512_packus_epi16(_mm512_mulhrs_epi16(lo, k512), _mm512_mulhrs_epi16(hi, k512));
+        YuvPairs16(px, out + done * 2);
+    }
+    return done;
+}
+
+// The plain line (one tap of weight 64, no gamma) sixteen pixels at a time; returns the pixels done.
+KORVO_AVX512VNNI int32_t PlainLine16(const uint32_t* src, int32_t w, uint8_t* out) {
+    int32_t done = 0;
+    for (; done + 16 <= w; done += 16) YuvPairs16(_mm512_loadu_si512(src + done), out + done * 2);
+    return done;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// What a copy's clear writes: the colour word at the pixel format's precision, which of its bits are
+// written, and the depth if it is.
+struct ClearValues {
+    uint32_t q, mask, z;
+    bool zUp;
+};
+
+ClearValues ClearOf() {
     const State& s = St();
     uint32_t ar = s.bp[gxreg::kBPClearAR], gb = s.bp[gxreg::kBPClearGB];
     uint32_t color = ((ar >> 8) & 255) << 24 | (ar & 255) << 16 | ((gb >> 8) & 255) << 8 | (gb & 255);
@@ -233,19 +318,64 @@ void ClearRect(const Rect& r) {
         q = 0xFF000000u | (color & 0xFFFFFF);
     }
     if (fmt == 2) z = ((z >> 8) << 8) | (z >> 16);
-    // Row by row: a whole-word store where every bit of the colour is written, else the masked merge.
-    for (int32_t y = r.y; y < r.y + r.h; ++y) {
+    return {q, mask, z, zUp};
+}
+
+// Clears rows [y0, y1) of r (counted from its top): a whole-word store where every bit of the colour is
+// written, else the masked merge.
+void ClearRowsAny(const Rect& r, const ClearValues& cv, int32_t y0, int32_t y1) {
+    // The values in locals, so that the compiler knows the stores below do not change them.
+    const uint32_t q = cv.q, mask = cv.mask, keep = ~mask, set = q & mask, z = cv.z;
+    const int32_t w = r.w;
+    for (int32_t y = r.y + y0; y < r.y + y1; ++y) {
         const uint32_t i = uint32_t(y) * kEfbWidth + uint32_t(r.x);
         uint32_t* c = gColor + i;
-        if (mask == 0xFFFFFFFFu) std::fill(c, c + r.w, q);
+        if (mask == 0xFFFFFFFFu) std::fill(c, c + w, q);
         else if (mask)
-            for (int32_t x = 0; x < r.w; ++x) c[x] = (c[x] & ~mask) | (q & mask);
-        if (zUp) std::fill(gDepth + i, gDepth + i + r.w, z);
+            for (int32_t x = 0; x < w; ++x) c[x] = (c[x] & keep) | set;
+        if (cv.zUp) std::fill(gDepth + i, gDepth + i + w, z);
     }
 }
 
-// Returns the bytes written (0 when the destination is refused).
-uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
+// ClearRowsAny sixteen pixels at a time with whole-vector stores (hosts with AVX-512), which the compiler's
+// baseline form of the loops does not make: the clear's time is mostly its stores.
+KORVO_AVX512VNNI void ClearRows16(const Rect& r, const ClearValues& cv, int32_t y0, int32_t y1) {
+    const __m512i q = _mm512_set1_epi32(int32_t(cv.q)), z = _mm512_set1_epi32(int32_t(cv.z));
+    const __m512i keep = _mm512_set1_epi32(int32_t(~cv.mask));
+    const uint32_t mask = cv.mask;
+    const int32_t w = r.w;
+    for (int32_t y = r.y + y0; y < r.y + y1; ++y) {
+        const uint32_t i = uint32_t(y) * kEfbWidth + uint32_t(r.x);
+        uint32_t* c = gColor + i;
+        int32_t x = 0;
+        if (mask == 0xFFFFFFFFu) {
+            for (; x + 16 <= w; x += 16) _mm512_storeu_si512(c + x, q);
+            for (; x < w; ++x) c[x] = cv.q;
+        } else if (mask) {
+            // Bit by bit: keep ? c : q.
+            for (; x + 16 <= w; x += 16)
+                _mm512_storeu_si512(c + x, _mm512_ternarylogic_epi32(keep, _mm512_loadu_si512(c + x), q, 0xCA));
+            for (; x < w; ++x) c[x] = (c[x] & ~mask) | (cv.q & mask);
+        }
+        if (cv.zUp) {
+            uint32_t* d = gDepth + i;
+            for (x = 0; x + 16 <= w; x += 16) _mm512_storeu_si512(d + x, z);
+            for (; x < w; ++x) d[x] = cv.z;
+        }
+    }
+}
+
+void ClearRows(const Rect& r, const ClearValues& cv, int32_t y0, int32_t y1) {
+    if (gAvx512Vnni && !gReferencePath) ClearRows16(r, cv, y0, y1);
+    else ClearRowsAny(r, cv, y0, y1);
+}
+
+void ClearRect(const Rect& r) { ClearRows(r, ClearOf(), 0, r.h); }
+
+// Returns the bytes written (0 when the destination is refused). With CLEAR, the copy may clear the
+// source rows itself as soon as no later line reads them, while they are still in the cache: it says so
+// through CLEARED (else the caller clears the whole rectangle afterwards).
+uint32_t DisplayCopy(uint32_t cmd, const Rect& r, const ClearValues* clear, bool& cleared) {
     const State& s = St();
     uint32_t yreg = s.bp[gxreg::kBPCopyYScale] & 0x1FF;
     if (yreg == 0) yreg = 256;
@@ -275,7 +405,11 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
     // The filtered line, kept between copies so that no copy allocates.
     static std::vector<int32_t> row;
     if (row.size() < size_t(r.w) * 3) row.resize(size_t(r.w) * 3);
+    // Without vertical scaling line j reads source rows j - 1 to j + 1 (clamped to the rectangle), so
+    // rows up to j - 2 are done with when line j begins.
+    cleared = clear && yreg == 256 && !gReferencePath && !CaptureKeepsFrameBuffer();
     for (uint32_t j = 0; j < lines; ++j) {
+        if (cleared && j >= 2) ClearRows(r, *clear, int32_t(j) - 2, int32_t(j) - 1);
         int32_t sy = int32_t(j * yreg / 256);
         if (sy >= r.h) sy = r.h - 1;
         int32_t ys[3] = {sy - 1 < 0 ? 0 : sy - 1, sy, sy + 1 >= r.h ? r.h - 1 : sy + 1};
@@ -283,6 +417,7 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
         int32_t done = 0;  // pixels already written
         if (plain && gammaSel == 0 && !gReferencePath) {
             const uint32_t* src = &gColor[uint32_t(r.y + sy) * kEfbWidth + uint32_t(r.x)];
+            if (gAvx512Vnni) done = PlainLine16(src, r.w, out);
             if (gAvx2)
                 for (; done + 8 <= r.w; done += 8) YuvPairs8(src + done, out + done * 2);
             for (; done + 4 <= r.w; done += 4) YuvPairs4(src + done, out + done * 2);
@@ -294,6 +429,12 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
             const uint32_t* l2 = &gColor[uint32_t(r.y + ys[2]) * kEfbWidth + uint32_t(r.x)];
             const __m128i w01 = _mm_set1_epi32(wPrev | wCur << 16), w2 = _mm_set1_epi32(wNext);
             alignas(16) uint32_t q[4];
+            if (gAvx512Vnni && gammaSel == 0 && wPrev + wCur + wNext <= 128 && wPrev < 128 && wCur < 128 && wNext < 128)
+                done = FilterLine16(l0, l1, l2, r.w, done, wPrev, wCur, wNext, out,
+                                    sy + 2 < r.h ? l1 + 2 * kEfbWidth : nullptr,
+                                    cleared && clear->zUp && sy >= 1
+                                        ? &gDepth[uint32_t(r.y + sy - 1) * kEfbWidth + uint32_t(r.x)]
+                                        : nullptr);
             if (gAvx2) done = FilterLine8(l0, l1, l2, r.w, done, wPrev, wCur, wNext, gamma, gammaSel != 0, out);
             for (; done + 4 <= r.w; done += 4) {
                 _mm_store_si128(reinterpret_cast<__m128i*>(q), Filter4(l0 + done, l1 + done, l2 + done, w01, w2));
@@ -336,6 +477,7 @@ uint32_t DisplayCopy(uint32_t cmd, const Rect& r) {
             out += 4;
         }
     }
+    if (cleared) ClearRows(r, *clear, std::max(0, r.h - 2), r.h);
     return bytes;
 }
 
@@ -477,6 +619,53 @@ KORVO_AVX2 void Rgb565Tile(const Rect& r, uint32_t x, uint32_t y, uint8_t* out) 
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), rows);
 }
 
+// Four whole 4 x 4 tiles side by side of an RGB565 copy without the box filter (hosts with AVX-512), from
+// the frame buffer's colours at (X, Y): each row of sixteen pixels one load (one cache line when X is a
+// multiple of sixteen), the quantisation that of Rgb565Tile, the four tiles' 128 bytes stored in memory
+// order.
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warnings as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+__attribute__((target("avx2,avx512f,avx512bw"))) inline __m512i Quantise32(__m512i c, int16_t twiceMax) {
+    const __m512i x = _mm512_add_epi16(_mm512_mullo_epi16(c, _mm512_set1_epi16(twiceMax)), _mm512_set1_epi16(255));
+    return _mm512_srli_epi16(_mm512_mulhi_epu16(_mm512_srli_epi16(x, 1), _mm512_set1_epi16(int16_t(0x8081))), 7);
+}
+// One channel's 16-bit values of two rows A and B of sixteen pixels: within each 128-bit lane k, tile
+// k's row of A then its row of B.
+template <unsigned Shift>
+__attribute__((target("avx2,avx512f,avx512bw"))) inline __m512i Channel32(__m512i a, __m512i b) {
+    const __m512i m255 = _mm512_set1_epi32(255);
+    return _mm512_packus_epi32(_mm512_and_si512(_mm512_srli_epi32(a, Shift), m255),
+                               _mm512_and_si512(_mm512_srli_epi32(b, Shift), m255));
+}
+// The RGB565 words of rows A and B, laid out as Channel32 lays them out.
+__attribute__((target("avx2,avx512f,avx512bw"))) inline __m512i Rgb565Rows32(__m512i a, __m512i b) {
+    return _mm512_ternarylogic_epi32(_mm512_slli_epi16(Quantise32(Channel32<16>(a, b), 62), 11),
+                                     _mm512_slli_epi16(Quantise32(Channel32<8>(a, b), 126), 5),
+                                     Quantise32(Channel32<0>(a, b), 62), 0xFE);
+}
+__attribute__((target("avx2,avx512f,avx512bw"))) void Rgb565Tiles4(const Rect& r, uint32_t x, uint32_t y,
+                                                                     uint8_t* out) {
+    const uint32_t* p = &gColor[uint32_t(r.y + int32_t(y)) * kEfbWidth + uint32_t(r.x + int32_t(x))];
+    // The same columns of the next row of tiles are asked for now: the frame buffer was just drawn by
+    // the raster threads, so its lines mostly come from other cores' caches, slowly.
+    if (y + 8 <= uint32_t(r.h))
+        for (uint32_t k = 4; k < 8; ++k) _mm_prefetch(reinterpret_cast<const char*>(p + k * kEfbWidth), _MM_HINT_T0);
+    const __m512i r0 = _mm512_loadu_si512(p), r1 = _mm512_loadu_si512(p + kEfbWidth);
+    const __m512i r2 = _mm512_loadu_si512(p + 2 * kEfbWidth), r3 = _mm512_loadu_si512(p + 3 * kEfbWidth);
+    const __m512i swap = _mm512_set4_epi32(0x0E0F0C0D, 0x0A0B0809, 0x06070405, 0x02030001);
+    const __m512i v01 = _mm512_shuffle_epi8(Rgb565Rows32(r0, r1), swap);
+    const __m512i v23 = _mm512_shuffle_epi8(Rgb565Rows32(r2, r3), swap);
+    // Tile k is lane k of v01 (rows 0 and 1) followed by lane k of v23 (rows 2 and 3).
+    _mm512_storeu_si512(out, _mm512_permutex2var_epi64(v01, _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), v23));
+    _mm512_storeu_si512(out + 64, _mm512_permutex2var_epi64(v01, _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), v23));
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // One row of eight texels of an 8-bit copy that takes one channel's byte as it is (byte CH of each
 // frame-buffer word: 0 blue, 1 green, 2 red, 3 alpha), from (X, Y) into OUT.
 KORVO_AVX2 void ByteRow8(const Rect& r, uint32_t x, uint32_t y, uint32_t ch, uint8_t* out) {
@@ -488,6 +677,33 @@ KORVO_AVX2 void ByteRow8(const Rect& r, uint32_t x, uint32_t y, uint32_t ch, uin
     const __m128i hi = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)), pick);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(lo, hi));
 }
+
+// Two whole 8 x 4 tiles side by side of an 8-bit copy that takes channel byte CH as it is (hosts with
+// AVX-512), from (X, Y): each row of sixteen pixels one load narrowed to its sixteen bytes, the first
+// eight going to the first tile and the rest to the second (64 bytes in memory order). The next row of
+// tiles is prefetched, as in Rgb565Tiles4.
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warnings as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+__attribute__((target("avx2,avx512f,avx512bw"))) void ByteTiles2(const Rect& r, uint32_t x, uint32_t y, uint32_t ch,
+                                                                   uint8_t* out) {
+    const uint32_t* p = &gColor[uint32_t(r.y + int32_t(y)) * kEfbWidth + uint32_t(r.x + int32_t(x))];
+    if (y + 8 <= uint32_t(r.h))
+        for (uint32_t k = 4; k < 8; ++k) _mm_prefetch(reinterpret_cast<const char*>(p + k * kEfbWidth), _MM_HINT_T0);
+    const __m128i sh = _mm_cvtsi32_si128(int(8 * ch));
+    __m128i row[4];
+    for (uint32_t k = 0; k < 4; ++k) row[k] = _mm512_cvtepi32_epi8(_mm512_srl_epi32(_mm512_loadu_si512(p + k * kEfbWidth), sh));
+    __m128i* o = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(o, _mm_unpacklo_epi64(row[0], row[1]));
+    _mm_storeu_si128(o + 1, _mm_unpacklo_epi64(row[2], row[3]));
+    _mm_storeu_si128(o + 2, _mm_unpackhi_epi64(row[0], row[1]));
+    _mm_storeu_si128(o + 3, _mm_unpackhi_epi64(row[2], row[3]));
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // A texture copy in one pass, for a target stored in 8, 16 or 32 bits a texel: each texel converted as
 // CopyTexel does and stored as EncodeLevel stores it, tile by tile in memory order, so the format's
@@ -507,13 +723,23 @@ void CopyTiled(const Rect& r, uint32_t w, uint32_t h, uint8_t* dst) {
             // Alpha and red copies store their channel's byte unchanged: the intensity of a grey texel is
             // its value.
             if constexpr (!Half && (Fmt == 0x27 || Fmt == 0x28)) {
+                constexpr uint32_t ch = Fmt == 0x27 ? 3 : 2;
+                if (gAvx512 && yn == 4 && (tx + 2) * 8 <= w) {
+                    ByteTiles2(r, tx * 8, ty * 4, ch, tile);
+                    ++tx;
+                    continue;
+                }
                 if (gAvx2 && xn == 8) {
-                    constexpr uint32_t ch = Fmt == 0x27 ? 3 : 2;
                     for (uint32_t yy = 0; yy < yn; ++yy) ByteRow8(r, tx * 8, ty * 4 + yy, ch, tile + yy * 8);
                     continue;
                 }
             }
             if constexpr (Fmt == 0x4) {
+                if (!Half && gAvx512 && yn == 4 && (tx + 4) * 4 <= w) {
+                    Rgb565Tiles4(r, tx * 4, ty * 4, tile);
+                    tx += 3;
+                    continue;
+                }
                 if (!Half && gAvx2 && xn == 4 && yn == 4) {
                     Rgb565Tile(r, tx * 4, ty * 4, tile);
                     continue;
@@ -643,16 +869,20 @@ void CopyExecute(uint32_t cmd) {
     Rect r = SourceRect();
     if (r.w <= 0 || r.h <= 0) return;
     if ((cmd >> 14) & 1) {
-        uint32_t bytes = DisplayCopy(cmd, r);
+        const bool clear = (cmd >> 11) & 1;
+        const ClearValues cv = clear ? ClearOf() : ClearValues{};
+        bool cleared = false;
+        uint32_t bytes = DisplayCopy(cmd, r, clear ? &cv : nullptr, cleared);
         const State& s = St();
         uint32_t yreg = s.bp[gxreg::kBPCopyYScale] & 0x1FF;
         if (yreg == 0) yreg = 256;
         uint32_t lines = yreg == 256 ? uint32_t(r.h) : uint32_t((r.h - 1) * 256 / yreg) + 1;
         CaptureDisplayCopy(DestAddr(), bytes, uint32_t(r.w), lines);  // a frame ends
+        if (clear && !cleared) ClearRows(r, cv, 0, r.h);
     } else {
         TextureCopy(cmd, r);
+        if ((cmd >> 11) & 1) ClearRect(r);
     }
-    if ((cmd >> 11) & 1) ClearRect(r);
     // A display copy ends a frame: every decoded texture is checked against its bytes again in the next.
     if ((cmd >> 14) & 1) InvalidateTextureCache();
 }

@@ -59,17 +59,17 @@ bool Known(uint64_t a, uint64_t n) {
     uint64_t e = a + n;
     uint64_t imgLo = reinterpret_cast<uintptr_t>(&__executable_start);
     uint64_t imgHi = reinterpret_cast<uintptr_t>(&end);
-    uint64_t brk = reinterpret_cast<uintptr_t>(sbrk(0));
-    if (a >= imgLo && e <= imgHi && imgHi <= 0x100000000ull) return true;
-    const uint64_t heapLo = HeapStart();
-    if (heapLo != 0 && a >= heapLo && e <= brk && brk <= 0x100000000ull) return true;
     // The console's two arenas, once mapped: the game keeps its arrays, lists, textures and frame
-    // buffers there.
+    // buffers there, so they are looked at first.
     if (n > 0 && a < 0x100000000ull && e <= 0x100000000ull) {
         int arena = OSHostArenaOf(reinterpret_cast<const void*>(static_cast<uintptr_t>(a)));
         if (arena != 0 && arena == OSHostArenaOf(reinterpret_cast<const void*>(static_cast<uintptr_t>(e - 1))))
             return true;
     }
+    if (a >= imgLo && e <= imgHi && imgHi <= 0x100000000ull) return true;
+    const uint64_t brk = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uint64_t heapLo = HeapStart();
+    if (heapLo != 0 && a >= heapLo && e <= brk && brk <= 0x100000000ull) return true;
     unsigned count = gRangeCount.load(std::memory_order_acquire);
     for (unsigned i = 0; i < count; ++i)
         if (a >= gRanges[i].lo && e <= gRanges[i].hi) return true;
@@ -106,6 +106,17 @@ uint8_t* Write(uint32_t addr, uint32_t size, const char* what) {
         return nullptr;
     }
     return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(addr));
+}
+
+bool ArenaBounds(uint32_t addr, uint32_t size, uint64_t& lo, uint64_t& hi) {
+    if (gOverlay || gp::gCapturing || addr == 0 || size == 0) return false;
+    const uint64_t e = uint64_t(addr) + size;
+    if (e > 0x100000000ull) return false;
+    const int arena = OSHostArenaOf(reinterpret_cast<const void*>(static_cast<uintptr_t>(addr)));
+    if (arena == 0 || arena != OSHostArenaOf(reinterpret_cast<const void*>(static_cast<uintptr_t>(e - 1)))) return false;
+    lo = arena == 1 ? OS_MEM1_BASE : OS_MEM2_BASE;
+    hi = lo + (arena == 1 ? OS_MEM1_SIZE : OS_MEM2_SIZE);
+    return true;
 }
 
 void ResetReports() { gRefusals = 0; }

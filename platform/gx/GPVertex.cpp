@@ -224,6 +224,26 @@ const uint8_t* Fetch(const uint8_t*& p, const AttrFmt& f, uint32_t arr) {
     return ArrayElem(arr, idx, f.size);
 }
 
+// Copies the n bytes of one small vertex element (at most 64) with a few fixed-size moves, the last
+// overlapping the one before, instead of a memcpy of variable length: the library's or the compiler's
+// general copy starts up slower than such an element takes to move.
+inline void CopyElement(uint8_t* d, const uint8_t* s, uint32_t n) {
+    if (n >= 16) {
+        for (uint32_t i = 0; i + 16 < n; i += 16) std::memcpy(d + i, s + i, 16);
+        std::memcpy(d + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(d, s, 8);
+        std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + n - 4, s + n - 4, 4);
+    } else if (n > 0) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
+    }
+}
+
 // Bits of the mask of unreadable elements in the recorded form.
 constexpr uint32_t kMissPos = 1u << 0, kMissNrm = 1u << 1, kMissCol = 1u << 4, kMissTex = 1u << 6;
 
@@ -236,16 +256,33 @@ void RecordVertices(const VertexLoader& L, const VertexLoader& R, const uint8_t*
     const State& s = St();
     uint32_t mtx = 0;
     for (unsigned i = 0; i < 9; ++i) mtx += L.mtxIdx[i];
+    // The arena of the last element read: elements inside it are read without asking the memory check
+    // again (it would give the same pointer).
+    uint64_t lo = 1, hi = 0;
+    auto read = [&](uint32_t addr, uint32_t size) -> const uint8_t* {
+        if (size > 0 && addr >= lo && uint64_t(addr) + size <= hi)
+            return reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(addr));
+        const uint8_t* d = gpmem::Read(addr, size, "vertex array");
+        if (d) gpmem::ArenaBounds(addr, size, lo, hi);
+        return d;
+    };
     for (uint32_t v = 0; v < n; ++v) {
         uint8_t* mask = out;
         uint16_t miss = 0;
         out += 2;
-        std::memcpy(out, p, mtx);
+        CopyElement(out, p, mtx);
         out += mtx, p += mtx;
         auto attr = [&](const AttrFmt& f, uint32_t arr, uint32_t bit) {
             if (f.kind == kNone) return;
-            const uint8_t* d = Fetch(p, f, arr);
-            if (d) std::memcpy(out, d, f.size);
+            const uint8_t* d;
+            if (f.kind == kDirect) {
+                d = p;
+                p += f.size;
+            } else {
+                const uint32_t idx = ReadIndex(p, f.kind);
+                d = read(s.cp[gxreg::kCPArrayBase + arr] + idx * (s.cp[gxreg::kCPArrayStride + arr] & 0xFF), f.size);
+            }
+            if (d) CopyElement(out, d, f.size);
             else std::memset(out, 0, f.size), miss = uint16_t(miss | bit);
             out += f.size;
         };
@@ -256,8 +293,8 @@ void RecordVertices(const VertexLoader& L, const VertexLoader& R, const uint8_t*
                 uint32_t idx = ReadIndex(p, L.nrm.kind);
                 uint32_t base = s.cp[gxreg::kCPArrayBase + 1] + cs * k;
                 uint32_t stride = s.cp[gxreg::kCPArrayStride + 1] & 0xFF;
-                const uint8_t* d = gpmem::Read(base + idx * stride, cs, "vertex array");
-                if (d) std::memcpy(out, d, cs);
+                const uint8_t* d = read(base + idx * stride, cs);
+                if (d) CopyElement(out, d, cs);
                 else std::memset(out, 0, cs), miss = uint16_t(miss | (kMissNrm << k));
                 out += cs;
             }

@@ -1,6 +1,7 @@
 // Frame-buffer copies (display copy to Y'CbCr 4:2:2, texture copies of colour and depth) and texture
 // sampling with wrap modes, filters and look-up tables.
 #include <cstring>
+#include <string>
 
 #include "platform/base/Endian.h"
 #include "platform/gx/TexCodec.h"
@@ -123,6 +124,53 @@ TEST_F(GXTest, DisplayCopiesWriteTheSameBytesOnEveryPath) {
                 }
             }
     GXSetDispCopyGamma(GX_GM_1_0);
+}
+
+// A display copy that clears may clear each source row as soon as no later line reads it: the copy's
+// bytes and the frame buffer afterwards are the reference path's, for filters that read the rows above
+// and below, clears of every component or of alpha and depth only, and sources of one, two and more rows.
+TEST_F(GXTest, DisplayCopyWithClearMatchesTheReferencePath) {
+    static const uint8_t kFilters[][7] = {{8, 8, 10, 12, 10, 8, 8}, {0, 0, 0, 0, 0, 32, 32}, {32, 32, 0, 0, 0, 0, 0}};
+    struct Src {
+        uint16_t x, y, w, h;
+    } const sources[] = {{0, 0, 32, 32}, {4, 3, 24, 17}, {3, 7, 29, 1}, {0, 30, 32, 2}};
+    alignas(32) static uint8_t xfb[2][sizeof gXfb];
+    static uint32_t efb[2][W * H], depth[2][W * H];
+    for (const auto& vf : kFilters)
+        for (const bool colour : {true, false})
+            for (const Src& src : sources) {
+                for (int path = 0; path < 2; ++path) {
+                    GXHost_SetReferencePath(path == 0);
+                    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+                    GXSetColorUpdate(GX_TRUE);
+                    GXSetAlphaUpdate(GX_TRUE);
+                    // Colour, alpha and depth all vary from row to row.
+                    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+                    GXPosition3f32(0, 0, 0.1f), GXColor4u8(250, 10, 90, 20);
+                    GXPosition3f32(32, 0, 0.3f), GXColor4u8(20, 240, 30, 120);
+                    GXPosition3f32(32, 32, 0.9f), GXColor4u8(90, 60, 250, 250);
+                    GXPosition3f32(0, 32, 0.5f), GXColor4u8(255, 255, 0, 60);
+                    GXEnd();
+                    GXSetCopyClear(GXColor{12, 34, 56, 78}, 0x123456);
+                    GXSetColorUpdate(colour ? GX_TRUE : GX_FALSE);
+                    GXSetCopyFilter(GX_FALSE, nullptr, GX_TRUE, vf);
+                    GXSetDispCopySrc(src.x, src.y, src.w, src.h);
+                    GXSetDispCopyDst(32, src.h);
+                    std::memset(xfb[path], 0xA5, sizeof xfb[path]);
+                    GXCopyDisp(xfb[path], GX_TRUE);
+                    GXDrawDone();
+                    for (int y = 0; y < H; ++y)
+                        for (int x = 0; x < W; ++x) efb[path][y * W + x] = Pixel(x, y), depth[path][y * W + x] = Depth(x, y);
+                }
+                GXHost_SetReferencePath(false);
+                const std::string where = "filter " + std::to_string(vf[0]) + "," + std::to_string(vf[5]) + " colour " +
+                                          std::to_string(colour) + " source " + std::to_string(src.y) + "+" +
+                                          std::to_string(src.h);
+                ASSERT_EQ(std::memcmp(xfb[0], xfb[1], sizeof xfb[0]), 0) << where;
+                ASSERT_EQ(std::memcmp(efb[0], efb[1], sizeof efb[0]), 0) << where;
+                ASSERT_EQ(std::memcmp(depth[0], depth[1], sizeof depth[0]), 0) << where;
+            }
+    GXSetColorUpdate(GX_TRUE);
 }
 
 TEST_F(GXTest, AlphaCopyWithBoxFilterRoundsTheSum) {
