@@ -2241,6 +2241,65 @@ KORVO_AVX512 bool NarrowRowSpans16(const Tri& T, int32_t y0, int32_t y1, int32_t
 #pragma GCC diagnostic pop
 #endif
 
+// The covered pixels of rows [y0, y1] of a triangle whose box is under 16 pixels wide gathered into the
+// span from m, as RasterRowsSpan gathers them (hosts with AVX-512): each row's covered pixels are found
+// as NarrowRowSpans16 finds them and written to the span with one masked store of each row. Whenever the
+// span fills, shade(ctx, kSpan) shades it. Returns the pixels left in the span, or ~0u (nothing done)
+// where NarrowRowSpans16 would refuse the triangle.
+using SpanShadeFn = void (*)(void* ctx, uint32_t m);
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warning as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+KORVO_AVX512 uint32_t GatherNarrow16(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t y0, int32_t y1,
+                                     uint32_t m, SpanShadeFn shade, void* ctx) {
+    constexpr int64_t kLim = int64_t(1) << 30;
+    const __m512i k = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512 half = _mm512_set1_ps(0.5f);
+    __m512i s[3];
+    int64_t w[3], dw[3];
+    const int64_t sx0 = int64_t(T.px0) * 16 + 8, sy0 = int64_t(y0) * 16 + 8;
+    for (unsigned e = 0; e < 3; ++e) {
+        const int64_t st = T.e[e].a * 16;
+        if (st * 15 >= kLim || st * 15 <= -kLim) return ~0u;
+        s[e] = _mm512_mullo_epi32(k, _mm512_set1_epi32(int32_t(st)));
+        w[e] = T.e[e].a * sx0 + T.e[e].b * sy0 + T.e[e].c - T.e[e].bias;
+        dw[e] = T.e[e].b * 16;
+    }
+    const uint32_t valid = (2u << (T.px1 - T.px0)) - 1;
+    for (int32_t py = y0; py <= y1; ++py) {
+        __m512i o = zero;
+        for (unsigned e = 0; e < 3; ++e) {
+            const __m512i c = _mm512_set1_epi32(int32_t(std::clamp(w[e], -kLim, kLim)));
+            o = _mm512_or_si512(o, _mm512_add_epi32(c, s[e]));
+            w[e] += dw[e];
+        }
+        const uint32_t in = uint32_t(_mm512_cmpge_epi32_mask(o, zero)) & valid;
+        if (!in) continue;
+        // The covered pixels run from the first covered to the last (as RowSpan gives them).
+        int32_t x = T.px0 + std::countr_zero(in);
+        const int32_t xb = T.px0 + 31 - std::countl_zero(in);
+        const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
+        const __m512 fy = _mm512_set1_ps(float(py) + 0.5f);
+        while (x <= xb) {
+            // As many of the run's pixels as the span has room for.
+            const uint32_t cnt = std::min<uint32_t>(uint32_t(xb - x + 1), kSpan - m);
+            const __mmask16 live = __mmask16((1u << cnt) - 1);
+            const __m512i xs = _mm512_add_epi32(_mm512_set1_epi32(x), k);
+            _mm512_mask_storeu_ps(sp.fx + m, live, _mm512_add_ps(_mm512_cvtepi32_ps(xs), half));
+            _mm512_mask_storeu_epi32(sp.idx + m, live, _mm512_add_epi32(xs, _mm512_set1_epi32(int32_t(base))));
+            _mm512_mask_storeu_ps(sp.fy + m, live, fy);
+            m += cnt, x += int32_t(cnt);
+            if (m == kSpan) shade(ctx, m), m = 0;
+        }
+    }
+    return m;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // NarrowRowSpans8 or NarrowRowSpans16, as the host allows.
 bool NarrowRowSpans(const Tri& T, int32_t y0, int32_t y1, int32_t* xa, int32_t* xb) {
     if (gAvx512) return NarrowRowSpans16(T, y0, y1, xa, xb);
@@ -2476,6 +2535,17 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
             if (m == kSpan) shade(m), m = 0;
         }
     };
+    // A narrow box (the common small triangle) with no tiles to look at: its rows found and gathered
+    // sixteen pixels at a time, without the row loop below.
+    if (gAvx512 && !tiles && T.px1 - T.px0 < 16) {
+        const SpanShadeFn fn = [](void* ctx, uint32_t n) { (*static_cast<decltype(shade)*>(ctx))(n); };
+        m = GatherNarrow16(T, S, sp, y0, y1, 0, fn, &shade);
+        if (m != ~0u) {
+            if (m) shade(m);
+            return;
+        }
+        m = 0;
+    }
     // The rows' covered pixels all at once where the box is narrow (the common small triangle).
     int32_t narrowA[kEfbHeight], narrowB[kEfbHeight];
     const bool narrow = gAvx2 && T.px1 - T.px0 < 16 && y1 - y0 < int32_t(kEfbHeight) &&
