@@ -1422,16 +1422,20 @@ KORVO_AVX2 void TailVector8T(const PixelState& S, SpanScratch& sp, uint32_t n, u
         __m256i out;
         if constexpr (Rgba6) {
             if (S.dither) {
-                const __m256i bias = DitherBias8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.idx + i)));
+                // Eight side by side in a row (the row's width is even): the first's bias, and every
+                // other pixel's with its x place flipped.
+                const __m256i bias =
+                    whole ? _mm256_xor_si256(_mm256_set1_epi32(int32_t(DitherBias(sp.idx[i]))),
+                                             _mm256_setr_epi32(0, 2, 0, 2, 0, 2, 0, 2))
+                          : DitherBias8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.idx + i)));
                 for (unsigned ch = 0; ch < 3; ++ch) o[ch] = _mm256_min_epi32(_mm256_add_epi32(o[ch], bias), k255);
             }
-            __m256i e[4];
-            for (unsigned ch = 0; ch < 4; ++ch) {
-                __m256i x = _mm256_srli_epi32(o[ch], 2);
-                e[ch] = _mm256_or_si256(_mm256_slli_epi32(x, 2), _mm256_srli_epi32(x, 4));
-            }
-            out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(e[3], 24), _mm256_slli_epi32(e[0], 16)),
-                                  _mm256_or_si256(_mm256_slli_epi32(e[1], 8), e[2]));
+            // The four components (each at most 255) packed into the word, then every byte cut to six
+            // bits and widened again at once: its top two bits copied into its low two.
+            const __m256i w = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(o[3], 24), _mm256_slli_epi32(o[0], 16)),
+                                              _mm256_or_si256(_mm256_slli_epi32(o[1], 8), o[2]));
+            out = _mm256_or_si256(_mm256_and_si256(w, _mm256_set1_epi32(int32_t(0xFCFCFCFCu))),
+                                  _mm256_and_si256(_mm256_srli_epi32(w, 6), _mm256_set1_epi32(0x03030303)));
         } else {
             out = _mm256_or_si256(_mm256_or_si256(_mm256_set1_epi32(int32_t(0xFF000000u)), _mm256_slli_epi32(o[0], 16)),
                                   _mm256_or_si256(_mm256_slli_epi32(o[1], 8), o[2]));
@@ -1530,16 +1534,17 @@ KORVO_AVX512 void TailVector16T(const PixelState& S, SpanScratch& sp, uint32_t n
         __m512i out;
         if constexpr (Rgba6) {
             if (S.dither) {
-                const __m512i bias = DitherBias16(_mm512_loadu_si512(sp.idx + i));
+                const __m512i bias =
+                    whole ? _mm512_xor_si512(_mm512_set1_epi32(int32_t(DitherBias(sp.idx[i]))),
+                                             _mm512_setr_epi32(0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2))
+                          : DitherBias16(_mm512_loadu_si512(sp.idx + i));
                 for (unsigned ch = 0; ch < 3; ++ch) o[ch] = _mm512_min_epi32(_mm512_add_epi32(o[ch], bias), k255);
             }
-            __m512i e[4];
-            for (unsigned ch = 0; ch < 4; ++ch) {
-                __m512i x = _mm512_srli_epi32(o[ch], 2);
-                e[ch] = _mm512_or_si512(_mm512_slli_epi32(x, 2), _mm512_srli_epi32(x, 4));
-            }
-            out = _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(e[3], 24), _mm512_slli_epi32(e[0], 16)),
-                                  _mm512_or_si512(_mm512_slli_epi32(e[1], 8), e[2]));
+            // As in TailVector8T: packed, then every byte cut and widened at once (a bitwise select of
+            // the word's upper six bits of each byte and the shifted word's lower two).
+            const __m512i w = _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(o[3], 24), _mm512_slli_epi32(o[0], 16)),
+                                              _mm512_or_si512(_mm512_slli_epi32(o[1], 8), o[2]));
+            out = _mm512_ternarylogic_epi32(_mm512_set1_epi32(int32_t(0xFCFCFCFCu)), w, _mm512_srli_epi32(w, 6), 0xCA);
         } else {
             out = _mm512_or_si512(_mm512_or_si512(_mm512_set1_epi32(int32_t(0xFF000000u)), _mm512_slli_epi32(o[0], 16)),
                                   _mm512_or_si512(_mm512_slli_epi32(o[1], 8), o[2]));
