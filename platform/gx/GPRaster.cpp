@@ -2161,6 +2161,28 @@ KORVO_AVX2 uint32_t GatherRun8(SpanScratch& sp, uint32_t m, int32_t x, uint32_t 
     return j;
 }
 
+// GatherRun8 for all cnt pixels, sixteen at a time, the last sixteen masked (hosts with AVX-512).
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warning as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+KORVO_AVX512 uint32_t GatherRun16(SpanScratch& sp, uint32_t m, int32_t x, uint32_t cnt, uint32_t base, float fy) {
+    const __m512i step = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i base16 = _mm512_set1_epi32(int32_t(base));
+    const __m512 fy16 = _mm512_set1_ps(fy), half = _mm512_set1_ps(0.5f);
+    for (uint32_t j = 0; j < cnt; j += 16) {
+        const __mmask16 live = cnt - j >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (cnt - j)) - 1);
+        const __m512i xs = _mm512_add_epi32(_mm512_set1_epi32(x + int32_t(j)), step);
+        _mm512_mask_storeu_ps(sp.fx + m + j, live, _mm512_add_ps(_mm512_cvtepi32_ps(xs), half));
+        _mm512_mask_storeu_epi32(sp.idx + m + j, live, _mm512_add_epi32(xs, base16));
+        _mm512_mask_storeu_ps(sp.fy + m + j, live, fy16);
+    }
+    return cnt;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // RowSpan of rows [y0, y1] of a triangle whose box is under 16 pixels wide, sixteen pixels of a row at
 // once (hosts with AVX2; eight where the box is under 8 pixels wide): the first and last covered pixel
 // of row y0 + i into xa[i], xb[i] (xa > xb where none is). Each edge's value at the box's left pixel is
@@ -2515,7 +2537,7 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
         const __m128 fy4 = _mm_set1_ps(fy), half = _mm_set1_ps(0.5f);
         while (x <= xb) {
             const uint32_t cnt = uint32_t(std::min<int32_t>(xb - x + 1, int32_t(kSpan - m)));
-            uint32_t j = gAvx2 ? GatherRun8(sp, m, x, cnt, base, fy) : 0;
+            uint32_t j = gAvx512 ? GatherRun16(sp, m, x, cnt, base, fy) : gAvx2 ? GatherRun8(sp, m, x, cnt, base, fy) : 0;
             for (; j + 4 <= cnt; j += 4) {
                 const __m128i xs = _mm_add_epi32(_mm_set1_epi32(x + int32_t(j)), step);
                 _mm_storeu_ps(sp.fx + m + j, _mm_add_ps(_mm_cvtepi32_ps(xs), half));
