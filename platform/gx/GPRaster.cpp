@@ -1800,6 +1800,86 @@ KORVO_AVX512 uint32_t DepthValuesSpan16(const Tri& T, const PixelState& S, SpanS
     }
     return k;
 }
+
+// PassGather8 sixteen pixels at a time (hosts with AVX-512): the stored depths of pixels from several
+// rows gathered and the passing ones scattered back, as DepthValuesSpan16 does, and the passing pixels
+// moved to the front with one compress of each row.
+KORVO_AVX512 void PassGather16(const PixelState& S, SpanScratch& sp, uint32_t& iRef, uint32_t& kRef, uint32_t n,
+                               bool zLate, uint32_t* depth) {
+    int32_t(*v)[kSpan] = sp.v[0];
+    const __m512i zero = _mm512_setzero_si512(), k255 = _mm512_set1_epi32(255);
+    uint32_t i = iRef, k = kRef;
+    for (; i < n && i + 16 <= kSpan; i += 16) {
+        const uint32_t lanes = n - i < 16 ? n - i : 16;
+        const uint32_t live = (1u << lanes) - 1;
+        uint32_t mask = 0;
+        if (sp.alphaRun) {
+            const __m512i a = _mm512_min_epi32(_mm512_max_epi32(_mm512_loadu_si512(v[3] + i), zero), k255);
+            mask = uint32_t(_mm512_cmpge_epi32_mask(a, _mm512_set1_epi32(sp.alphaLo)) &
+                            _mm512_cmple_epi32_mask(a, _mm512_set1_epi32(sp.alphaHi))) &
+                   live;
+        } else {
+            for (uint32_t j = 0; j < lanes; ++j)
+                mask |= uint32_t(S.alphaPass[tevdetail::Clamp(v[3][i + j], 0, 255)]) << j;
+        }
+        if (zLate && mask) {
+            const uint32_t* id = sp.idx + i;
+            const __m512i z = _mm512_loadu_si512(sp.qz + i);
+            if (lanes == 16 && id[15] - id[0] == 15) {
+                mask &= DepthCompare16(S.zFunc, z, _mm512_loadu_si512(depth + id[0]));
+                if (S.zUpdate && mask) _mm512_mask_storeu_epi32(depth + id[0], __mmask16(mask), z);
+            } else {
+                const __m512i vid = _mm512_loadu_si512(id);
+                const __m512i d = _mm512_mask_i32gather_epi32(zero, __mmask16(mask), vid, depth, 4);
+                mask &= DepthCompare16(S.zFunc, z, d);
+                if (S.zUpdate && mask) _mm512_mask_i32scatter_epi32(depth, __mmask16(mask), vid, z, 4);
+            }
+        }
+        if (mask == 0xFFFFu && k == i) {
+            k += 16;
+            continue;
+        }
+        int32_t* const rows[6] = {
+            v[0], v[1], v[2], v[3], reinterpret_cast<int32_t*>(sp.idx), reinterpret_cast<int32_t*>(sp.z)};
+        for (int32_t* r : rows)
+            _mm512_storeu_si512(r + k, _mm512_maskz_compress_epi32(__mmask16(mask), _mm512_loadu_si512(r + i)));
+        k += uint32_t(std::popcount(mask));
+    }
+    iRef = i < n ? i : n, kRef = k;
+}
+
+// FogLinearSpan8 sixteen pixels at a time (the same operations lane by lane; where a lane's mask is
+// clear, the blends give the value the eight-wide form selects).
+KORVO_AVX512 void FogLinearSpan16(const PixelState& S, SpanScratch& sp, uint32_t n) {
+    const __m512 scale = _mm512_set1_ps(1.0f / 16777216.0f);
+    const __m512 a = _mm512_set1_ps(S.fogA), b = _mm512_set1_ps(S.fogB);
+    const __m512 c = _mm512_set1_ps(S.fogC), tiny = _mm512_set1_ps(1e-7f), one = _mm512_set1_ps(1.0f);
+    const __m512 zero = _mm512_setzero_ps(), k256f = _mm512_set1_ps(256.0f);
+    const __m512i k256 = _mm512_set1_epi32(256), k128 = _mm512_set1_epi32(128), k255 = _mm512_set1_epi32(255);
+    for (uint32_t i = 0; i < n; i += 16) {
+        const __m512 zn = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_loadu_si512(sp.z + i)), scale);
+        __m512 f;
+        if (S.fogOrtho) {
+            f = _mm512_sub_ps(_mm512_mul_ps(a, zn), c);
+        } else {
+            const __m512 den = _mm512_sub_ps(b, zn);
+            const __mmask16 ok = _mm512_cmp_ps_mask(den, tiny, _CMP_GT_OQ);  // false for NaN, as the scalar test
+            f = _mm512_mask_blend_ps(ok, one, _mm512_sub_ps(_mm512_div_ps(a, den), c));
+        }
+        const __mmask16 below = _mm512_cmp_ps_mask(f, zero, _CMP_LT_OQ), above = _mm512_cmp_ps_mask(f, one, _CMP_GT_OQ);
+        f = _mm512_mask_blend_ps(above, _mm512_mask_blend_ps(below, f, zero), one);
+        f = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(f, f, _CMP_ORD_Q), f);
+        const __m512i fi = _mm512_cvttps_epi32(_mm512_mul_ps(f, k256f));
+        const __m512i weights = _mm512_or_si512(_mm512_sub_epi32(k256, fi), _mm512_slli_epi32(fi, 16));
+        for (unsigned ch = 0; ch < 3; ++ch) {
+            int32_t* row = sp.v[0][ch] + i;
+            const __m512i x = _mm512_min_epi32(_mm512_max_epi32(_mm512_loadu_si512(row), _mm512_setzero_si512()), k255);
+            const __m512i pair = _mm512_or_si512(x, _mm512_set1_epi32(int32_t(S.fogColor[ch]) << 16));
+            const __m512i sum = _mm512_add_epi32(_mm512_madd_epi16(pair, weights), k128);
+            _mm512_storeu_si512(row, _mm512_srli_epi32(sum, 8));
+        }
+    }
+}
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -1839,7 +1919,8 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, bool
                 }
             }
             k = i;
-            if (gAvx2) PassGather8(S, sp, i, k, n, zLate, depth);
+            if (gAvx512) PassGather16(S, sp, i, k, n, zLate, depth);
+            else if (gAvx2) PassGather8(S, sp, i, k, n, zLate, depth);
             for (; i < n; ++i) {
                 if (!S.alphaPass[tevdetail::Clamp(v[3][i], 0, 255)]) continue;
                 if (zLate) {
@@ -1854,7 +1935,8 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, bool
         }
         if (k == 0 || !(S.colorUpdate || S.alphaUpdate)) return;
         if (S.fogSel == 2) {
-            if (gAvx2) FogLinearSpan8(S, sp, k);
+            if (gAvx512) FogLinearSpan16(S, sp, k);
+            else if (gAvx2) FogLinearSpan8(S, sp, k);
             else FogLinearSpan(S, sp, k);
         } else if (S.fogSel) {
             for (uint32_t i = 0; i < k; ++i) {
