@@ -577,8 +577,16 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
         if (!written[0][c]) sp.reset[0][c] = true;  // the output keeps its initial value
     sp.numResets = 0;
     for (unsigned r = 0; r < 4; ++r)
-        for (unsigned c = 0; c < 4; ++c)
-            if (sp.reset[r][c]) sp.resets[sp.numResets++] = uint8_t(4 * r + c);
+        for (unsigned c = 0; c < 4; ++c) {
+            if (!sp.reset[r][c]) continue;
+            // A register other than the output that no stage writes keeps its initial value from span to
+            // span (only the output's rows are rearranged after the stages): filled once here.
+            if (r != 0 && !written[r][c]) {
+                std::fill(sp.v[r][c], sp.v[r][c] + kSpan, S.tev.init[4 * r + c]);
+                continue;
+            }
+            sp.resets[sp.numResets++] = uint8_t(4 * r + c);
+        }
 }
 
 // d + (a (1 - c) + b c), biased, scaled, rounded and clamped, over n pixels (tevdetail::Combine),
