@@ -2511,6 +2511,39 @@ KORVO_AVX2 void BlendFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp
     }
 }
 
+// One row's pixels [xa, xb] of FillFlatRows sixteen at a time (hosts with AVX-512): i0 the frame-buffer
+// index of the row's pixel 0, even and odd the row's words for pixels at even and odd places.
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warning as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+KORVO_AVX512 void FillFlatRow16(const PixelState& S, uint32_t* color, uint32_t* depth, uint32_t i0, int32_t xa,
+                                int32_t xb, uint32_t even, uint32_t odd, uint32_t qz, uint32_t keep) {
+    const __m512i evenW = _mm512_mask_blend_epi32(0xAAAA, _mm512_set1_epi32(int32_t(even)), _mm512_set1_epi32(int32_t(odd)));
+    const __m512i oddW = _mm512_mask_blend_epi32(0xAAAA, _mm512_set1_epi32(int32_t(odd)), _mm512_set1_epi32(int32_t(even)));
+    const __m512i qz16 = _mm512_set1_epi32(int32_t(qz)), keep16 = _mm512_set1_epi32(int32_t(keep));
+    for (int32_t x = xa; x <= xb; x += 16) {
+        const uint32_t i = i0 + uint32_t(x);
+        const int32_t left = xb - x + 1;
+        __mmask16 live = left < 16 ? __mmask16((1u << left) - 1) : __mmask16(0xFFFF);
+        if (S.zEnable) {
+            live &= __mmask16(DepthCompare16(S.zFunc, qz16, _mm512_maskz_loadu_epi32(live, depth + i)));
+            if (S.zUpdate) _mm512_mask_storeu_epi32(depth + i, live, qz16);
+        }
+        __m512i w = ((uint32_t(x - S.offX) & 1) ? oddW : evenW);
+        if (keep) {
+            // The stored alpha, cut to six bits and widened again as the tail writes it back.
+            const __m512i a6 = _mm512_srli_epi32(_mm512_maskz_loadu_epi32(live, color + i), 26);
+            const __m512i a = _mm512_slli_epi32(_mm512_or_si512(_mm512_slli_epi32(a6, 2), _mm512_srli_epi32(a6, 4)), 24);
+            w = _mm512_ternarylogic_epi32(keep16, a, w, 0xCA);
+        }
+        _mm512_mask_storeu_epi32(color + i, live, w);
+    }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // Rows [y0, y1] of a triangle that FillsFlat accepts, eight pixels at a time without the span pipeline:
 // the combiner's output and the depth are worked out once (by the span pipeline's own steps, at the
 // first covered pixel), then each pixel gets the word the vector tail would write there, which depends
@@ -2569,6 +2602,10 @@ KORVO_AVX2 void FillFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp,
             int32_t(word[fy2][0]), int32_t(word[fy2][1]), int32_t(word[fy2][0]), int32_t(word[fy2][1]));
         const __m256i odd = _mm256_shuffle_epi32(even, 0xB1);
         const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
+        if (gAvx512) {
+            FillFlatRow16(S, color, depth, base, xa, xb, word[fy2][0], word[fy2][1], qz, keep);
+            continue;
+        }
         for (int32_t x = xa; x <= xb; x += 8) {
             const uint32_t i = base + uint32_t(x);
             const int32_t left = xb - x + 1;
