@@ -577,8 +577,16 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
         if (!written[0][c]) sp.reset[0][c] = true;  // the output keeps its initial value
     sp.numResets = 0;
     for (unsigned r = 0; r < 4; ++r)
-        for (unsigned c = 0; c < 4; ++c)
-            if (sp.reset[r][c]) sp.resets[sp.numResets++] = uint8_t(4 * r + c);
+        for (unsigned c = 0; c < 4; ++c) {
+            if (!sp.reset[r][c]) continue;
+            // A register other than the output that no stage writes keeps its initial value from span to
+            // span (only the output's rows are rearranged after the stages): filled once here.
+            if (r != 0 && !written[r][c]) {
+                std::fill(sp.v[r][c], sp.v[r][c] + kSpan, S.tev.init[4 * r + c]);
+                continue;
+            }
+            sp.resets[sp.numResets++] = uint8_t(4 * r + c);
+        }
 }
 
 // d + (a (1 - c) + b c), biased, scaled, rounded and clamped, over n pixels (tevdetail::Combine),
@@ -1422,16 +1430,20 @@ KORVO_AVX2 void TailVector8T(const PixelState& S, SpanScratch& sp, uint32_t n, u
         __m256i out;
         if constexpr (Rgba6) {
             if (S.dither) {
-                const __m256i bias = DitherBias8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.idx + i)));
+                // Eight side by side in a row (the row's width is even): the first's bias, and every
+                // other pixel's with its x place flipped.
+                const __m256i bias =
+                    whole ? _mm256_xor_si256(_mm256_set1_epi32(int32_t(DitherBias(sp.idx[i]))),
+                                             _mm256_setr_epi32(0, 2, 0, 2, 0, 2, 0, 2))
+                          : DitherBias8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp.idx + i)));
                 for (unsigned ch = 0; ch < 3; ++ch) o[ch] = _mm256_min_epi32(_mm256_add_epi32(o[ch], bias), k255);
             }
-            __m256i e[4];
-            for (unsigned ch = 0; ch < 4; ++ch) {
-                __m256i x = _mm256_srli_epi32(o[ch], 2);
-                e[ch] = _mm256_or_si256(_mm256_slli_epi32(x, 2), _mm256_srli_epi32(x, 4));
-            }
-            out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(e[3], 24), _mm256_slli_epi32(e[0], 16)),
-                                  _mm256_or_si256(_mm256_slli_epi32(e[1], 8), e[2]));
+            // The four components (each at most 255) packed into the word, then every byte cut to six
+            // bits and widened again at once: its top two bits copied into its low two.
+            const __m256i w = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(o[3], 24), _mm256_slli_epi32(o[0], 16)),
+                                              _mm256_or_si256(_mm256_slli_epi32(o[1], 8), o[2]));
+            out = _mm256_or_si256(_mm256_and_si256(w, _mm256_set1_epi32(int32_t(0xFCFCFCFCu))),
+                                  _mm256_and_si256(_mm256_srli_epi32(w, 6), _mm256_set1_epi32(0x03030303)));
         } else {
             out = _mm256_or_si256(_mm256_or_si256(_mm256_set1_epi32(int32_t(0xFF000000u)), _mm256_slli_epi32(o[0], 16)),
                                   _mm256_or_si256(_mm256_slli_epi32(o[1], 8), o[2]));
@@ -1530,16 +1542,17 @@ KORVO_AVX512 void TailVector16T(const PixelState& S, SpanScratch& sp, uint32_t n
         __m512i out;
         if constexpr (Rgba6) {
             if (S.dither) {
-                const __m512i bias = DitherBias16(_mm512_loadu_si512(sp.idx + i));
+                const __m512i bias =
+                    whole ? _mm512_xor_si512(_mm512_set1_epi32(int32_t(DitherBias(sp.idx[i]))),
+                                             _mm512_setr_epi32(0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2))
+                          : DitherBias16(_mm512_loadu_si512(sp.idx + i));
                 for (unsigned ch = 0; ch < 3; ++ch) o[ch] = _mm512_min_epi32(_mm512_add_epi32(o[ch], bias), k255);
             }
-            __m512i e[4];
-            for (unsigned ch = 0; ch < 4; ++ch) {
-                __m512i x = _mm512_srli_epi32(o[ch], 2);
-                e[ch] = _mm512_or_si512(_mm512_slli_epi32(x, 2), _mm512_srli_epi32(x, 4));
-            }
-            out = _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(e[3], 24), _mm512_slli_epi32(e[0], 16)),
-                                  _mm512_or_si512(_mm512_slli_epi32(e[1], 8), e[2]));
+            // As in TailVector8T: packed, then every byte cut and widened at once (a bitwise select of
+            // the word's upper six bits of each byte and the shifted word's lower two).
+            const __m512i w = _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(o[3], 24), _mm512_slli_epi32(o[0], 16)),
+                                              _mm512_or_si512(_mm512_slli_epi32(o[1], 8), o[2]));
+            out = _mm512_ternarylogic_epi32(_mm512_set1_epi32(int32_t(0xFCFCFCFCu)), w, _mm512_srli_epi32(w, 6), 0xCA);
         } else {
             out = _mm512_or_si512(_mm512_or_si512(_mm512_set1_epi32(int32_t(0xFF000000u)), _mm512_slli_epi32(o[0], 16)),
                                   _mm512_or_si512(_mm512_slli_epi32(o[1], 8), o[2]));
@@ -1795,6 +1808,86 @@ KORVO_AVX512 uint32_t DepthValuesSpan16(const Tri& T, const PixelState& S, SpanS
     }
     return k;
 }
+
+// PassGather8 sixteen pixels at a time (hosts with AVX-512): the stored depths of pixels from several
+// rows gathered and the passing ones scattered back, as DepthValuesSpan16 does, and the passing pixels
+// moved to the front with one compress of each row.
+KORVO_AVX512 void PassGather16(const PixelState& S, SpanScratch& sp, uint32_t& iRef, uint32_t& kRef, uint32_t n,
+                               bool zLate, uint32_t* depth) {
+    int32_t(*v)[kSpan] = sp.v[0];
+    const __m512i zero = _mm512_setzero_si512(), k255 = _mm512_set1_epi32(255);
+    uint32_t i = iRef, k = kRef;
+    for (; i < n && i + 16 <= kSpan; i += 16) {
+        const uint32_t lanes = n - i < 16 ? n - i : 16;
+        const uint32_t live = (1u << lanes) - 1;
+        uint32_t mask = 0;
+        if (sp.alphaRun) {
+            const __m512i a = _mm512_min_epi32(_mm512_max_epi32(_mm512_loadu_si512(v[3] + i), zero), k255);
+            mask = uint32_t(_mm512_cmpge_epi32_mask(a, _mm512_set1_epi32(sp.alphaLo)) &
+                            _mm512_cmple_epi32_mask(a, _mm512_set1_epi32(sp.alphaHi))) &
+                   live;
+        } else {
+            for (uint32_t j = 0; j < lanes; ++j)
+                mask |= uint32_t(S.alphaPass[tevdetail::Clamp(v[3][i + j], 0, 255)]) << j;
+        }
+        if (zLate && mask) {
+            const uint32_t* id = sp.idx + i;
+            const __m512i z = _mm512_loadu_si512(sp.qz + i);
+            if (lanes == 16 && id[15] - id[0] == 15) {
+                mask &= DepthCompare16(S.zFunc, z, _mm512_loadu_si512(depth + id[0]));
+                if (S.zUpdate && mask) _mm512_mask_storeu_epi32(depth + id[0], __mmask16(mask), z);
+            } else {
+                const __m512i vid = _mm512_loadu_si512(id);
+                const __m512i d = _mm512_mask_i32gather_epi32(zero, __mmask16(mask), vid, depth, 4);
+                mask &= DepthCompare16(S.zFunc, z, d);
+                if (S.zUpdate && mask) _mm512_mask_i32scatter_epi32(depth, __mmask16(mask), vid, z, 4);
+            }
+        }
+        if (mask == 0xFFFFu && k == i) {
+            k += 16;
+            continue;
+        }
+        int32_t* const rows[6] = {
+            v[0], v[1], v[2], v[3], reinterpret_cast<int32_t*>(sp.idx), reinterpret_cast<int32_t*>(sp.z)};
+        for (int32_t* r : rows)
+            _mm512_storeu_si512(r + k, _mm512_maskz_compress_epi32(__mmask16(mask), _mm512_loadu_si512(r + i)));
+        k += uint32_t(std::popcount(mask));
+    }
+    iRef = i < n ? i : n, kRef = k;
+}
+
+// FogLinearSpan8 sixteen pixels at a time (the same operations lane by lane; where a lane's mask is
+// clear, the blends give the value the eight-wide form selects).
+KORVO_AVX512 void FogLinearSpan16(const PixelState& S, SpanScratch& sp, uint32_t n) {
+    const __m512 scale = _mm512_set1_ps(1.0f / 16777216.0f);
+    const __m512 a = _mm512_set1_ps(S.fogA), b = _mm512_set1_ps(S.fogB);
+    const __m512 c = _mm512_set1_ps(S.fogC), tiny = _mm512_set1_ps(1e-7f), one = _mm512_set1_ps(1.0f);
+    const __m512 zero = _mm512_setzero_ps(), k256f = _mm512_set1_ps(256.0f);
+    const __m512i k256 = _mm512_set1_epi32(256), k128 = _mm512_set1_epi32(128), k255 = _mm512_set1_epi32(255);
+    for (uint32_t i = 0; i < n; i += 16) {
+        const __m512 zn = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_loadu_si512(sp.z + i)), scale);
+        __m512 f;
+        if (S.fogOrtho) {
+            f = _mm512_sub_ps(_mm512_mul_ps(a, zn), c);
+        } else {
+            const __m512 den = _mm512_sub_ps(b, zn);
+            const __mmask16 ok = _mm512_cmp_ps_mask(den, tiny, _CMP_GT_OQ);  // false for NaN, as the scalar test
+            f = _mm512_mask_blend_ps(ok, one, _mm512_sub_ps(_mm512_div_ps(a, den), c));
+        }
+        const __mmask16 below = _mm512_cmp_ps_mask(f, zero, _CMP_LT_OQ), above = _mm512_cmp_ps_mask(f, one, _CMP_GT_OQ);
+        f = _mm512_mask_blend_ps(above, _mm512_mask_blend_ps(below, f, zero), one);
+        f = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(f, f, _CMP_ORD_Q), f);
+        const __m512i fi = _mm512_cvttps_epi32(_mm512_mul_ps(f, k256f));
+        const __m512i weights = _mm512_or_si512(_mm512_sub_epi32(k256, fi), _mm512_slli_epi32(fi, 16));
+        for (unsigned ch = 0; ch < 3; ++ch) {
+            int32_t* row = sp.v[0][ch] + i;
+            const __m512i x = _mm512_min_epi32(_mm512_max_epi32(_mm512_loadu_si512(row), _mm512_setzero_si512()), k255);
+            const __m512i pair = _mm512_or_si512(x, _mm512_set1_epi32(int32_t(S.fogColor[ch]) << 16));
+            const __m512i sum = _mm512_add_epi32(_mm512_madd_epi16(pair, weights), k128);
+            _mm512_storeu_si512(row, _mm512_srli_epi32(sum, 8));
+        }
+    }
+}
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -1834,7 +1927,8 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, bool
                 }
             }
             k = i;
-            if (gAvx2) PassGather8(S, sp, i, k, n, zLate, depth);
+            if (gAvx512) PassGather16(S, sp, i, k, n, zLate, depth);
+            else if (gAvx2) PassGather8(S, sp, i, k, n, zLate, depth);
             for (; i < n; ++i) {
                 if (!S.alphaPass[tevdetail::Clamp(v[3][i], 0, 255)]) continue;
                 if (zLate) {
@@ -1849,7 +1943,8 @@ void TailSpan(const PixelState& S, SpanScratch& sp, uint32_t n, bool zLate, bool
         }
         if (k == 0 || !(S.colorUpdate || S.alphaUpdate)) return;
         if (S.fogSel == 2) {
-            if (gAvx2) FogLinearSpan8(S, sp, k);
+            if (gAvx512) FogLinearSpan16(S, sp, k);
+            else if (gAvx2) FogLinearSpan8(S, sp, k);
             else FogLinearSpan(S, sp, k);
         } else if (S.fogSel) {
             for (uint32_t i = 0; i < k; ++i) {
@@ -2156,6 +2251,28 @@ KORVO_AVX2 uint32_t GatherRun8(SpanScratch& sp, uint32_t m, int32_t x, uint32_t 
     return j;
 }
 
+// GatherRun8 for all cnt pixels, sixteen at a time, the last sixteen masked (hosts with AVX-512).
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warning as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+KORVO_AVX512 uint32_t GatherRun16(SpanScratch& sp, uint32_t m, int32_t x, uint32_t cnt, uint32_t base, float fy) {
+    const __m512i step = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i base16 = _mm512_set1_epi32(int32_t(base));
+    const __m512 fy16 = _mm512_set1_ps(fy), half = _mm512_set1_ps(0.5f);
+    for (uint32_t j = 0; j < cnt; j += 16) {
+        const __mmask16 live = cnt - j >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (cnt - j)) - 1);
+        const __m512i xs = _mm512_add_epi32(_mm512_set1_epi32(x + int32_t(j)), step);
+        _mm512_mask_storeu_ps(sp.fx + m + j, live, _mm512_add_ps(_mm512_cvtepi32_ps(xs), half));
+        _mm512_mask_storeu_epi32(sp.idx + m + j, live, _mm512_add_epi32(xs, base16));
+        _mm512_mask_storeu_ps(sp.fy + m + j, live, fy16);
+    }
+    return cnt;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // RowSpan of rows [y0, y1] of a triangle whose box is under 16 pixels wide, sixteen pixels of a row at
 // once (hosts with AVX2; eight where the box is under 8 pixels wide): the first and last covered pixel
 // of row y0 + i into xa[i], xb[i] (xa > xb where none is). Each edge's value at the box's left pixel is
@@ -2236,6 +2353,65 @@ KORVO_AVX512 bool NarrowRowSpans16(const Tri& T, int32_t y0, int32_t y1, int32_t
         }
     }
     return true;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// The covered pixels of rows [y0, y1] of a triangle whose box is under 16 pixels wide gathered into the
+// span from m, as RasterRowsSpan gathers them (hosts with AVX-512): each row's covered pixels are found
+// as NarrowRowSpans16 finds them and written to the span with one masked store of each row. Whenever the
+// span fills, shade(ctx, kSpan) shades it. Returns the pixels left in the span, or ~0u (nothing done)
+// where NarrowRowSpans16 would refuse the triangle.
+using SpanShadeFn = void (*)(void* ctx, uint32_t m);
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warning as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+KORVO_AVX512 uint32_t GatherNarrow16(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t y0, int32_t y1,
+                                     uint32_t m, SpanShadeFn shade, void* ctx) {
+    constexpr int64_t kLim = int64_t(1) << 30;
+    const __m512i k = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512 half = _mm512_set1_ps(0.5f);
+    __m512i s[3];
+    int64_t w[3], dw[3];
+    const int64_t sx0 = int64_t(T.px0) * 16 + 8, sy0 = int64_t(y0) * 16 + 8;
+    for (unsigned e = 0; e < 3; ++e) {
+        const int64_t st = T.e[e].a * 16;
+        if (st * 15 >= kLim || st * 15 <= -kLim) return ~0u;
+        s[e] = _mm512_mullo_epi32(k, _mm512_set1_epi32(int32_t(st)));
+        w[e] = T.e[e].a * sx0 + T.e[e].b * sy0 + T.e[e].c - T.e[e].bias;
+        dw[e] = T.e[e].b * 16;
+    }
+    const uint32_t valid = (2u << (T.px1 - T.px0)) - 1;
+    for (int32_t py = y0; py <= y1; ++py) {
+        __m512i o = zero;
+        for (unsigned e = 0; e < 3; ++e) {
+            const __m512i c = _mm512_set1_epi32(int32_t(std::clamp(w[e], -kLim, kLim)));
+            o = _mm512_or_si512(o, _mm512_add_epi32(c, s[e]));
+            w[e] += dw[e];
+        }
+        const uint32_t in = uint32_t(_mm512_cmpge_epi32_mask(o, zero)) & valid;
+        if (!in) continue;
+        // The covered pixels run from the first covered to the last (as RowSpan gives them).
+        int32_t x = T.px0 + std::countr_zero(in);
+        const int32_t xb = T.px0 + 31 - std::countl_zero(in);
+        const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
+        const __m512 fy = _mm512_set1_ps(float(py) + 0.5f);
+        while (x <= xb) {
+            // As many of the run's pixels as the span has room for.
+            const uint32_t cnt = std::min<uint32_t>(uint32_t(xb - x + 1), kSpan - m);
+            const __mmask16 live = __mmask16((1u << cnt) - 1);
+            const __m512i xs = _mm512_add_epi32(_mm512_set1_epi32(x), k);
+            _mm512_mask_storeu_ps(sp.fx + m, live, _mm512_add_ps(_mm512_cvtepi32_ps(xs), half));
+            _mm512_mask_storeu_epi32(sp.idx + m, live, _mm512_add_epi32(xs, _mm512_set1_epi32(int32_t(base))));
+            _mm512_mask_storeu_ps(sp.fy + m, live, fy);
+            m += cnt, x += int32_t(cnt);
+            if (m == kSpan) shade(ctx, m), m = 0;
+        }
+    }
+    return m;
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -2335,6 +2511,39 @@ KORVO_AVX2 void BlendFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp
     }
 }
 
+// One row's pixels [xa, xb] of FillFlatRows sixteen at a time (hosts with AVX-512): i0 the frame-buffer
+// index of the row's pixel 0, even and odd the row's words for pixels at even and odd places.
+#if defined(__GNUC__) && !defined(__clang__)  // (the same false warning as above, from the intrinsics)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+KORVO_AVX512 void FillFlatRow16(const PixelState& S, uint32_t* color, uint32_t* depth, uint32_t i0, int32_t xa,
+                                int32_t xb, uint32_t even, uint32_t odd, uint32_t qz, uint32_t keep) {
+    const __m512i evenW = _mm512_mask_blend_epi32(0xAAAA, _mm512_set1_epi32(int32_t(even)), _mm512_set1_epi32(int32_t(odd)));
+    const __m512i oddW = _mm512_mask_blend_epi32(0xAAAA, _mm512_set1_epi32(int32_t(odd)), _mm512_set1_epi32(int32_t(even)));
+    const __m512i qz16 = _mm512_set1_epi32(int32_t(qz)), keep16 = _mm512_set1_epi32(int32_t(keep));
+    for (int32_t x = xa; x <= xb; x += 16) {
+        const uint32_t i = i0 + uint32_t(x);
+        const int32_t left = xb - x + 1;
+        __mmask16 live = left < 16 ? __mmask16((1u << left) - 1) : __mmask16(0xFFFF);
+        if (S.zEnable) {
+            live &= __mmask16(DepthCompare16(S.zFunc, qz16, _mm512_maskz_loadu_epi32(live, depth + i)));
+            if (S.zUpdate) _mm512_mask_storeu_epi32(depth + i, live, qz16);
+        }
+        __m512i w = ((uint32_t(x - S.offX) & 1) ? oddW : evenW);
+        if (keep) {
+            // The stored alpha, cut to six bits and widened again as the tail writes it back.
+            const __m512i a6 = _mm512_srli_epi32(_mm512_maskz_loadu_epi32(live, color + i), 26);
+            const __m512i a = _mm512_slli_epi32(_mm512_or_si512(_mm512_slli_epi32(a6, 2), _mm512_srli_epi32(a6, 4)), 24);
+            w = _mm512_ternarylogic_epi32(keep16, a, w, 0xCA);
+        }
+        _mm512_mask_storeu_epi32(color + i, live, w);
+    }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // Rows [y0, y1] of a triangle that FillsFlat accepts, eight pixels at a time without the span pipeline:
 // the combiner's output and the depth are worked out once (by the span pipeline's own steps, at the
 // first covered pixel), then each pixel gets the word the vector tail would write there, which depends
@@ -2393,6 +2602,10 @@ KORVO_AVX2 void FillFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp,
             int32_t(word[fy2][0]), int32_t(word[fy2][1]), int32_t(word[fy2][0]), int32_t(word[fy2][1]));
         const __m256i odd = _mm256_shuffle_epi32(even, 0xB1);
         const uint32_t base = uint32_t(py - S.offY) * kEfbWidth - uint32_t(S.offX);
+        if (gAvx512) {
+            FillFlatRow16(S, color, depth, base, xa, xb, word[fy2][0], word[fy2][1], qz, keep);
+            continue;
+        }
         for (int32_t x = xa; x <= xb; x += 8) {
             const uint32_t i = base + uint32_t(x);
             const int32_t left = xb - x + 1;
@@ -2451,7 +2664,7 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
         const __m128 fy4 = _mm_set1_ps(fy), half = _mm_set1_ps(0.5f);
         while (x <= xb) {
             const uint32_t cnt = uint32_t(std::min<int32_t>(xb - x + 1, int32_t(kSpan - m)));
-            uint32_t j = gAvx2 ? GatherRun8(sp, m, x, cnt, base, fy) : 0;
+            uint32_t j = gAvx512 ? GatherRun16(sp, m, x, cnt, base, fy) : gAvx2 ? GatherRun8(sp, m, x, cnt, base, fy) : 0;
             for (; j + 4 <= cnt; j += 4) {
                 const __m128i xs = _mm_add_epi32(_mm_set1_epi32(x + int32_t(j)), step);
                 _mm_storeu_ps(sp.fx + m + j, _mm_add_ps(_mm_cvtepi32_ps(xs), half));
@@ -2476,6 +2689,17 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
             if (m == kSpan) shade(m), m = 0;
         }
     };
+    // A narrow box (the common small triangle) with no tiles to look at: its rows found and gathered
+    // sixteen pixels at a time, without the row loop below.
+    if (gAvx512 && !tiles && T.px1 - T.px0 < 16) {
+        const SpanShadeFn fn = [](void* ctx, uint32_t n) { (*static_cast<decltype(shade)*>(ctx))(n); };
+        m = GatherNarrow16(T, S, sp, y0, y1, 0, fn, &shade);
+        if (m != ~0u) {
+            if (m) shade(m);
+            return;
+        }
+        m = 0;
+    }
     // The rows' covered pixels all at once where the box is narrow (the common small triangle).
     int32_t narrowA[kEfbHeight], narrowB[kEfbHeight];
     const bool narrow = gAvx2 && T.px1 - T.px0 < 16 && y1 - y0 < int32_t(kEfbHeight) &&

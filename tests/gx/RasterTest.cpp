@@ -1,6 +1,7 @@
 // Rasterisation: coverage and fill rule, interpolation, scissor, viewport, culling, lines and points,
 // pixel formats, depth and blending.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -513,6 +514,58 @@ TEST_F(GXTest, NarrowBoxesCoverWhatTheReferencePathCovers) {
         for (unsigned threads : {1u, 4u}) {
             GXHost_SetThreads(threads);
             EXPECT_EQ(draw(k), reference) << threads << " threads";
+        }
+    }
+    GXHost_SetThreads(0);
+}
+
+// Triangles whose box is 16 pixels wide or more have each row's ends worked out by divisions of the edge
+// functions: they must cover exactly the pixels the reference path covers, where an edge meets a pixel
+// centre exactly (vertices on pixel centres and quarter pixels: the top-left rule decides), where it
+// misses one by the least step of the edge function (the first five), with both windings and with
+// vertices off the screen.
+TEST_F(GXTest, WideBoxesCoverWhatTheReferencePathCovers) {
+    std::vector<std::array<std::array<float, 2>, 3>> tris = {
+        {{{0.6875f, 12.0625f}, {1.5625f, 5.0f}, {23.0f, 2.9375f}}},
+        {{{28.6875f, 22.625f}, {16.6875f, -0.5f}, {-1.0625f, 34.1875f}}},
+        {{{32.875f, 0.9375f}, {39.4375f, -4.0f}, {-6.0625f, 27.6875f}}},
+        {{{8.4375f, 6.0625f}, {7.75f, 16.125f}, {37.5f, 28.4375f}}},
+        {{{22.1875f, 28.625f}, {9.0f, 33.1875f}, {2.1875f, 24.0625f}}},
+    };
+    uint32_t seed = 12345;
+    auto next = [&](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    for (int n = 0; n < 40; ++n) {
+        // Lattice points a quarter pixel apart from x.5 (pixel centres), over and around the screen.
+        std::array<std::array<float, 2>, 3> v;
+        for (auto& p : v)
+            for (float& c : p) c = float(next(48 * 4) - 8 * 4) / 4.0f + 0.5f;
+        v[1][0] = v[0][0] + float(16 + next(20));  // a box at least 16 pixels wide
+        tris.push_back(v);
+    }
+    auto draw = [&](const std::array<std::array<float, 2>, 3>& v) {
+        SetUp();
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+        for (int i = 0; i < 3; ++i) GXPosition3f32(v[i][0], v[i][1], 0.5f), GXColor4u8(uint8_t(60 * i), 200, 90, 255);
+        GXEnd();
+        GXDrawDone();
+        std::vector<uint32_t> px(size_t(W) * H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) GXPeekARGB(uint16_t(x), uint16_t(y), &px[size_t(y) * W + size_t(x)]);
+        return px;
+    };
+    for (const auto& v : tris) {
+        SCOPED_TRACE(testing::Message() << "(" << v[0][0] << ", " << v[0][1] << ") (" << v[1][0] << ", " << v[1][1]
+                                        << ") (" << v[2][0] << ", " << v[2][1] << ")");
+        GXHost_SetReferencePath(true);
+        GXHost_SetThreads(1);
+        const std::vector<uint32_t> reference = draw(v);
+        GXHost_SetReferencePath(false);
+        for (unsigned threads : {1u, 4u}) {
+            GXHost_SetThreads(threads);
+            EXPECT_EQ(draw(v), reference) << threads << " threads";
         }
     }
     GXHost_SetThreads(0);
