@@ -318,10 +318,11 @@ struct SpanScratch {
     // The eight- (or sixteen-) wide vector tail made for the state (PickTail8).
     void (*tail8)(const PixelState&, SpanScratch&, uint32_t, uint32_t*);
     bool alphaAll;      // the alpha compare passes every alpha
-    // How much the depth tiles have skipped of the small triangles looked at lately, and a count of
-    // the small triangles with no credit left (see RasterRowsSpan).
-    int32_t smallTileCredit = 64;
-    uint32_t smallTileProbe = 0;
+    // What looking at the depth tiles has earned lately, in pixels (those skipped, less the tile
+    // bounds read from the buffer at kTileReadCost each), and a count of the triangles drawn with no
+    // credit left (see RasterRowsSpan).
+    int32_t tileCredit = 1024;
+    uint32_t tileProbe = 0;
     // The state's write leaves a pixel as it is when the final alpha is 0 and the stored colour is already
     // at the pixel format's precision (see UnchangedWhereAlphaZero).
     bool keepsWhereAlphaZero;
@@ -2099,10 +2100,16 @@ inline bool TilesMaySkip(const Tri& T, const PixelState& S) {
     return std::fabs(T.z.a0) < lim && std::fabs(T.z.ax) < lim && std::fabs(T.z.ay) < lim;
 }
 
+// Reading a tile's bound from the buffer costs about what shading this many pixels does.
+constexpr int32_t kTileReadCost = 4;
+// The most credit kept: what a scene that stops skipping spends before looking only now and then.
+constexpr int32_t kTileCreditMax = 16384;
+
 // For the tiles of tile row ty that columns [T.px0, T.px1] reach, sets skip[tx] when no pixel of the
-// triangle in rows [y0, y1] of the tile can pass the depth test, and marks the others as drawn into.
-// Returns whether any is skipped.
-bool SkipDepthTiles(const Tri& T, const PixelState& S, int32_t ty, int32_t y0, int32_t y1, uint8_t* skip) {
+// triangle in rows [y0, y1] of the tile can pass the depth test, and marks the others as drawn into;
+// adds the bounds read from the buffer to `reads`. Returns whether any is skipped.
+bool SkipDepthTiles(const Tri& T, const PixelState& S, int32_t ty, int32_t y0, int32_t y1, uint8_t* skip,
+                    int32_t& reads) {
     const int32_t tx0 = (T.px0 - S.offX) / kTile, tx1 = (T.px1 - S.offX) / kTile;
     // The span pipeline computes a0 + ax x + ay y in floats at pixel centres: three roundings, each off
     // by at most 2^-24 of a value no larger than |a0| + |ax x| + |ay y|, which is at most `mag` over the
@@ -2125,10 +2132,10 @@ bool SkipDepthTiles(const Tri& T, const PixelState& S, int32_t ty, int32_t y0, i
         const int32_t cx = std::clamp(tx * kTile + first, T.px0, T.px1);
         const double zl = rowLo + ax * (double(cx) + 0.5);
         const uint32_t qz = QuantiseZ(S.pixFmt, zl <= 0.0 ? 0u : zl >= 16777215.0 ? 16777215u : uint32_t(zl));
-        if (st[tx] == kTileUnknown) zmax[tx] = TileDepthMax(tx, ty), st[tx] = kTileExact;
+        if (st[tx] == kTileUnknown) zmax[tx] = TileDepthMax(tx, ty), st[tx] = kTileExact, ++reads;
         bool fails = less ? qz >= zmax[tx] : qz > zmax[tx];
         if (!fails && st[tx] == kTileLoose) {
-            zmax[tx] = TileDepthMax(tx, ty), st[tx] = kTileExact;
+            zmax[tx] = TileDepthMax(tx, ty), st[tx] = kTileExact, ++reads;
             fails = less ? qz >= zmax[tx] : qz > zmax[tx];
         }
         skip[tx] = fails;
@@ -2429,15 +2436,15 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
     auto shade = [&](uint32_t n) {
         if (!(keeps && UnchangedWhereAlphaZero(S, sp, n))) ShadeSpan(T, S, sp, n);
     };
-    // A small triangle reaches at most four tiles, and looking at them costs about as much as shading
-    // it. Each small triangle looked at that skips nothing takes one from a credit, each that skips
-    // something adds eight; with no credit left (as where the scene is drawn from back to front) only
-    // one small triangle in eight is looked at. What is skipped or not never changes a pixel.
-    const bool small = T.px1 - T.px0 < kTile && y1 - y0 < kTile;
-    const bool tiles =
-        TilesMaySkip(T, S) && (!small || sp.smallTileCredit > 0 || (++sp.smallTileProbe & 7) == 0);
+    // Reading a tile's bound costs about as much as shading a few pixels, and where the stored depths
+    // are mostly farther than what is drawn (a scene drawn from back to front, or ground whose hidden
+    // parts lie between the nearer ones) the tiles skip next to nothing. Each triangle looked at adds
+    // the pixels it skips to a credit and takes kTileReadCost for each bound read; with no credit left
+    // only one triangle in eight is looked at, until looking pays again. What is skipped or not never
+    // changes a pixel.
+    const bool tiles = TilesMaySkip(T, S) && (sp.tileCredit > 0 || (++sp.tileProbe & 7) == 0);
     if (!tiles) MarkDepthTiles(S, T.px0, T.px1, y0, y1);
-    bool skipped = false;
+    int32_t tileReads = 0, tileSkipped = 0;
     uint8_t skip[kTileCols];
     int32_t tileRow = -1;
     bool anySkip = false;
@@ -2495,8 +2502,8 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
             if (ty != tileRow) {
                 tileRow = ty;
                 const int32_t top = ty * kTile + S.offY;
-                anySkip = SkipDepthTiles(T, S, ty, std::max(y0, top), std::min(y1, top + kTile - 1), skip);
-                skipped |= anySkip;
+                anySkip = SkipDepthTiles(T, S, ty, std::max(y0, top), std::min(y1, top + kTile - 1), skip,
+                                         tileReads);
             }
             if (anySkip) {
                 // Runs of pixels in tiles that are not skipped.
@@ -2504,6 +2511,7 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
                     const int32_t tx = (x - S.offX) / kTile;
                     const int32_t end = std::min(xb, (tx + 1) * kTile - 1 + S.offX);
                     if (skip[tx]) {
+                        tileSkipped += end - x + 1;
                         x = end + 1;
                         continue;
                     }
@@ -2518,9 +2526,9 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
         gather(xa, xb, base, fy);
     }
     if (m) shade(m);
-    if (small && tiles) {
-        int32_t& credit = sp.smallTileCredit;
-        credit = skipped ? std::min(credit + 8, 64) : std::max(credit - 1, 0);
+    if (tiles) {
+        const int64_t credit = int64_t(sp.tileCredit) + tileSkipped - int64_t(tileReads) * kTileReadCost;
+        sp.tileCredit = int32_t(std::clamp<int64_t>(credit, 0, kTileCreditMax));
     }
 }
 
