@@ -2391,6 +2391,9 @@ KORVO_AVX2 void FillFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp,
     uint32_t* const depth = EfbDepth();
     const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i qz8 = _mm256_set1_epi32(int32_t(qz)), keep8 = _mm256_set1_epi32(int32_t(keep));
+    // A depth that every stored depth lets through (as a fill at the far depth tested by "greater or
+    // equal" makes; stored depths have 24 bits) is written without reading the buffer.
+    const bool zTest = S.zEnable && !(S.zFunc == 7 || (S.zFunc == 6 && qz == 0xFFFFFFu) || (S.zFunc == 3 && qz == 0));
     for (; py <= y1; ++py) {
         if (py != y0 && !RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
         const uint32_t fy2 = uint32_t(py - S.offY) & 1;
@@ -2404,11 +2407,11 @@ KORVO_AVX2 void FillFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp,
             const uint32_t i = base + uint32_t(x);
             const int32_t left = xb - x + 1;
             __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left < 8 ? left : 8), step);
-            if (S.zEnable) {
+            if (zTest) {
                 const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(depth + i), live);
                 live = _mm256_and_si256(live, DepthCompare8Any(S.zFunc, qz8, d));
-                if (S.zUpdate) _mm256_maskstore_epi32(reinterpret_cast<int*>(depth + i), live, qz8);
             }
+            if (S.zEnable && S.zUpdate) _mm256_maskstore_epi32(reinterpret_cast<int*>(depth + i), live, qz8);
             __m256i w = ((uint32_t(x - S.offX) & 1) ? odd : even);
             if (keep) {
                 // The stored alpha, cut to six bits and widened again as the tail writes it back.
