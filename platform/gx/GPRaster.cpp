@@ -2393,7 +2393,8 @@ KORVO_AVX2 void FillFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp,
     const __m256i qz8 = _mm256_set1_epi32(int32_t(qz)), keep8 = _mm256_set1_epi32(int32_t(keep));
     // A depth that every stored depth lets through (as a fill at the far depth tested by "greater or
     // equal" makes; stored depths have 24 bits) is written without reading the buffer.
-    const bool zTest = S.zEnable && !(S.zFunc == 7 || (S.zFunc == 6 && qz == 0xFFFFFFu) || (S.zFunc == 3 && qz == 0));
+    const bool zTest =
+        S.zEnable && !(S.zFunc == 7 || (S.zFunc == 6 && qz == 0xFFFFFFu) || (S.zFunc == 3 && qz == 0));
     for (; py <= y1; ++py) {
         if (py != y0 && !RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
         const uint32_t fy2 = uint32_t(py - S.offY) & 1;

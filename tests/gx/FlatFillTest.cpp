@@ -99,9 +99,10 @@ TEST(GXFlatFill, LevelFillsMatchTheReferencePath) {
          255},
         {"nearer than some, written", GX_PF_RGBA6_Z24, true, true, -1, true, GX_LESS, true, 0.45f, 13},
         // Depths that every stored depth lets through, and a greater-or-equal one that some do not.
-        {"greater or equal, farther than some", GX_PF_RGBA6_Z24, false, true, -1, true, GX_GEQUAL, true, 0.55f,
+        {"greater or equal, farther than some", GX_PF_RGBA6_Z24, false, true, -1, true, GX_GEQUAL, true,
+         0.55f, 255},
+        {"less or equal on the near plane", GX_PF_RGB8_Z24, false, true, -1, true, GX_LEQUAL, true, 0.0f,
          255},
-        {"less or equal on the near plane", GX_PF_RGB8_Z24, false, true, -1, true, GX_LEQUAL, true, 0.0f, 255},
         {"always, depth written", GX_PF_RGBA6_Z24, true, true, -1, true, GX_ALWAYS, true, 0.5f, 255},
         {"not written, alpha kept", GX_PF_RGBA6_Z24, true, false, -1, true, GX_LEQUAL, false, 0.6f, 140},
         {"constant alpha, alpha kept", GX_PF_RGBA6_Z24, false, false, 200, true, GX_GREATER, true, 0.3f, 60},
