@@ -2319,11 +2319,54 @@ inline bool FillsFlat(const Tri& T, const PixelState& S, const SpanScratch& sp) 
            (!S.zEnable || (T.z.ax == 0.0f && T.z.ay == 0.0f));
 }
 
+// BlendFlatRows for a blend that gives back the stored colour at every pixel: each word becomes the
+// stored one as the write leaves it, cut to six bits a component after the dither's bias (or, in the
+// format without alpha, with alpha 255), eight pixels at a time.
+KORVO_AVX2 void RewriteFlatRows(const Tri& T, const PixelState& S, int32_t py, int32_t y1, int32_t xa,
+                                int32_t xb) {
+    uint32_t* const color = EfbColor();
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i top6 = _mm256_set1_epi32(int32_t(0xFCFCFCFCu)), low2 = _mm256_set1_epi32(0x03030303);
+    const __m256i opaque = _mm256_set1_epi32(int32_t(0xFF000000u));
+    for (const int32_t first = py; py <= y1; ++py) {
+        if (py != first && !RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
+        const uint32_t fy = uint32_t(py - S.offY);
+        const uint32_t base = fy * kEfbWidth - uint32_t(S.offX);
+        // The bias on red, green and blue (DitherBias) from an even place of the row and from an odd one.
+        const uint32_t b0 = S.dither ? (fy & 1) * 3 : 0, b1 = S.dither ? b0 ^ 2 : 0;
+        const int32_t w0 = int32_t(b0 * 0x010101u), w1 = int32_t(b1 * 0x010101u);
+        const __m256i even = _mm256_setr_epi32(w0, w1, w0, w1, w0, w1, w0, w1);
+        const __m256i odd = _mm256_shuffle_epi32(even, 0xB1);
+        for (int32_t x = xa; x <= xb; x += 8) {
+            const uint32_t i = base + uint32_t(x);
+            const int32_t left = xb - x + 1;
+            const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left < 8 ? left : 8), step);
+            __m256i w = _mm256_maskload_epi32(reinterpret_cast<const int*>(color + i), live);
+            if (S.pixFmt == 0) {
+                w = _mm256_or_si256(w, opaque);
+            } else {
+                w = _mm256_adds_epu8(w, (uint32_t(x - S.offX) & 1) ? odd : even);
+                w = _mm256_or_si256(_mm256_and_si256(w, top6),
+                                    _mm256_and_si256(_mm256_srli_epi32(w, 6), low2));
+            }
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(color + i), live, w);
+        }
+    }
+}
+
 // FillFlatRows for a blend: every pixel has the combiner output `sp` holds in its first lane, and the
 // vector tail blends the rows' runs of pixels with what is stored, as it does after the span pipeline.
 KORVO_AVX2 void BlendFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t py, int32_t y1,
                               int32_t xa, int32_t xb) {
     if (!(S.colorUpdate || S.alphaUpdate)) return;
+    // Alpha 0 blended by source alpha onto one or inverse source alpha: the sum is 255 times the stored
+    // component, which the division by 255 gives back, alpha included (unless a constant alpha is
+    // written instead), as an invisible tint drawn over the whole screen makes.
+    if (S.blendKind == 2 && S.srcFactor == 4 && (S.dstFactor == 1 || S.dstFactor == 5) &&
+        tevdetail::Clamp(sp.v[0][3][0], 0, 255) == 0 && !(S.dstAlpha && S.alphaUpdate)) {
+        RewriteFlatRows(T, S, py, y1, xa, xb);
+        return;
+    }
     for (unsigned c = 0; c < 4; ++c) std::fill(sp.v[0][c] + 1, sp.v[0][c] + kSpan, sp.v[0][c][0]);
     uint32_t* const color = EfbColor();
     const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
