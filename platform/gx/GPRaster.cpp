@@ -317,6 +317,9 @@ struct SpanScratch {
     bool blendVector;
     // The eight- (or sixteen-) wide vector tail made for the state (PickTail8).
     void (*tail8)(const PixelState&, SpanScratch&, uint32_t, uint32_t*);
+    // For a blend by source alpha onto inverse source alpha, the tail without the blend, which writes
+    // what the blend does where every alpha is 255 (null for other states; see TailVector8).
+    void (*tail8Opaque)(const PixelState&, SpanScratch&, uint32_t, uint32_t*);
     bool alphaAll;      // the alpha compare passes every alpha
     // What looking at the depth tiles has earned lately, in pixels (those skipped, less the tile
     // bounds read from the buffer at kTileReadCost each), and a count of the triangles drawn with no
@@ -485,6 +488,7 @@ using CombineFn = void (*)(const int32_t*, const int32_t*, const int32_t*, const
 CombineFn PickCombine(bool sub, unsigned scale, bool aZero, bool bZero, bool dZero);
 using TailFn = void (*)(const PixelState&, SpanScratch&, uint32_t, uint32_t*);
 TailFn PickTail8(const PixelState& S);
+TailFn PickTail8Opaque(const PixelState& S);
 
 void PrepareSpan(const PixelState& S, SpanScratch& sp) {
     if (sp.version == S.version) return;
@@ -492,6 +496,7 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
     sp.tailVector = TailVectorable(S, S.zEnable && !S.zEarly);
     sp.blendVector = BlendVectorable(S);
     sp.tail8 = PickTail8(S);
+    sp.tail8Opaque = PickTail8Opaque(S);
     sp.alphaAll = true;
     for (bool p : S.alphaPass) sp.alphaAll = sp.alphaAll && p;
     // Source-alpha blending onto one or inverse source alpha: with alpha 0 the sum is 255 times the stored
@@ -1583,7 +1588,26 @@ TailFn PickTail8(const PixelState& S) {
     return (rgba6 ? kTail8Blend<true> : kTail8Blend<false>)[blend][masks];
 }
 
-inline void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) { sp.tail8(S, sp, n, color); }
+// The tail for a blend by source alpha onto inverse source alpha where the alpha is 255: the blend then
+// gives (255 c + 127) / 255 = c of every component, alpha included, which the tail without a blend writes.
+TailFn PickTail8Opaque(const PixelState& S) {
+    if (S.blendKind != 2 || S.srcFactor != 4 || S.dstFactor != 5) return nullptr;
+    PixelState plain = S;
+    plain.blendKind = 0;
+    return PickTail8(plain);
+}
+
+// Whether the combiner's alpha (as the tail clamps it) is 255 at each of the first n pixels.
+inline bool AlphasOpaque(const SpanScratch& sp, uint32_t n) {
+    int32_t lo = 255;
+    for (uint32_t i = 0; i < n; ++i) lo = std::min(lo, sp.v[0][3][i]);
+    return lo >= 255;
+}
+
+inline void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
+    if (sp.tail8Opaque && AlphasOpaque(sp, n)) sp.tail8Opaque(S, sp, n, color);
+    else sp.tail8(S, sp, n, color);
+}
 
 // DepthCompare4Any eight at a time (24-bit values, so signed compares serve).
 KORVO_AVX2 inline __m256i DepthCompare8Any(uint32_t func, __m256i z, __m256i d) {
