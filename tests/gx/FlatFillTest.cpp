@@ -123,8 +123,8 @@ TEST(GXFlatFill, LevelFillsMatchTheReferencePath) {
         {"invisible tint, rgb8", GX_PF_RGB8_Z24, false, true, -1, false, GX_ALWAYS, false, 0.5f, 0, GX_ALWAYS,
          GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
         // Opaque by source alpha (written as without a blend) and just short of it.
-        {"alpha 255, dithered", GX_PF_RGBA6_Z24, true, true, -1, false, GX_ALWAYS, false, 0.5f, 255, GX_ALWAYS,
-         GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
+        {"alpha 255, dithered", GX_PF_RGBA6_Z24, true, true, -1, false, GX_ALWAYS, false, 0.5f, 255,
+         GX_ALWAYS, GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
         {"alpha 255, alpha kept", GX_PF_RGBA6_Z24, false, false, 90, false, GX_ALWAYS, false, 0.5f, 255,
          GX_ALWAYS, GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
         {"alpha 254", GX_PF_RGBA6_Z24, false, true, -1, false, GX_ALWAYS, false, 0.5f, 254, GX_ALWAYS,
