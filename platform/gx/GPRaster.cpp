@@ -1597,11 +1597,18 @@ TailFn PickTail8Opaque(const PixelState& S) {
     return PickTail8(plain);
 }
 
-// Whether the combiner's alpha (as the tail clamps it) is 255 at each of the first n pixels.
-inline bool AlphasOpaque(const SpanScratch& sp, uint32_t n) {
-    int32_t lo = 255;
-    for (uint32_t i = 0; i < n; ++i) lo = std::min(lo, sp.v[0][3][i]);
-    return lo >= 255;
+// Whether the combiner's alpha (as the tail clamps it) is 255 at each of the first n pixels, eight at a
+// time, stopping at the first eight with one below.
+KORVO_AVX2 inline bool AlphasOpaque(const SpanScratch& sp, uint32_t n) {
+    const __m256i k255 = _mm256_set1_epi32(255), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (uint32_t i = 0; i < n; i += 8) {
+        const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(sp.v[0][3] + i));
+        __m256i below = _mm256_cmpgt_epi32(k255, a);
+        if (n - i < 8)
+            below = _mm256_and_si256(below, _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(n - i)), lane));
+        if (!_mm256_testz_si256(below, below)) return false;
+    }
+    return true;
 }
 
 inline void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
