@@ -213,7 +213,7 @@ bool GXHost_Replay(const std::vector<uint8_t>& file, GXReplayResult* out, std::s
     std::memcpy(TlutMem(), p, kTlutBytes);
     p += kTlutBytes;
     for (size_t i = 0; i < kEfbWords; ++i) EfbColor()[i] = rd32();
-    for (size_t i = 0; i < kEfbWords; ++i) EfbDepth()[i] = rd32();
+    for (size_t i = 0; i < kEfbWords; ++i) EfbDepth()[i] = rd32() & 0xFFFFFFu;  // depths have 24 bits
     gpmem::SetOverlay(gSpace);
     gReplaying = true;
     gResult = out;

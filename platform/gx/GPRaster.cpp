@@ -317,11 +317,15 @@ struct SpanScratch {
     bool blendVector;
     // The eight- (or sixteen-) wide vector tail made for the state (PickTail8).
     void (*tail8)(const PixelState&, SpanScratch&, uint32_t, uint32_t*);
+    // For a blend by source alpha onto inverse source alpha, the tail without the blend, which writes
+    // what the blend does where every alpha is 255 (null for other states; see TailVector8).
+    void (*tail8Opaque)(const PixelState&, SpanScratch&, uint32_t, uint32_t*);
     bool alphaAll;      // the alpha compare passes every alpha
-    // How much the depth tiles have skipped of the small triangles looked at lately, and a count of
-    // the small triangles with no credit left (see RasterRowsSpan).
-    int32_t smallTileCredit = 64;
-    uint32_t smallTileProbe = 0;
+    // What looking at the depth tiles has earned lately, in pixels (those skipped, less the tile
+    // bounds read from the buffer at kTileReadCost each), and a count of the triangles drawn with no
+    // credit left (see RasterRowsSpan).
+    int32_t tileCredit = 1024;
+    uint32_t tileProbe = 0;
     // The state's write leaves a pixel as it is when the final alpha is 0 and the stored colour is already
     // at the pixel format's precision (see UnchangedWhereAlphaZero).
     bool keepsWhereAlphaZero;
@@ -484,6 +488,7 @@ using CombineFn = void (*)(const int32_t*, const int32_t*, const int32_t*, const
 CombineFn PickCombine(bool sub, unsigned scale, bool aZero, bool bZero, bool dZero);
 using TailFn = void (*)(const PixelState&, SpanScratch&, uint32_t, uint32_t*);
 TailFn PickTail8(const PixelState& S);
+TailFn PickTail8Opaque(const PixelState& S);
 
 void PrepareSpan(const PixelState& S, SpanScratch& sp) {
     if (sp.version == S.version) return;
@@ -491,6 +496,7 @@ void PrepareSpan(const PixelState& S, SpanScratch& sp) {
     sp.tailVector = TailVectorable(S, S.zEnable && !S.zEarly);
     sp.blendVector = BlendVectorable(S);
     sp.tail8 = PickTail8(S);
+    sp.tail8Opaque = PickTail8Opaque(S);
     sp.alphaAll = true;
     for (bool p : S.alphaPass) sp.alphaAll = sp.alphaAll && p;
     // Source-alpha blending onto one or inverse source alpha: with alpha 0 the sum is 255 times the stored
@@ -1595,7 +1601,33 @@ TailFn PickTail8(const PixelState& S) {
     return (rgba6 ? kTail8Blend<true> : kTail8Blend<false>)[blend][masks];
 }
 
-inline void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) { sp.tail8(S, sp, n, color); }
+// The tail for a blend by source alpha onto inverse source alpha where the alpha is 255: the blend then
+// gives (255 c + 127) / 255 = c of every component, alpha included, which the tail without a blend writes.
+TailFn PickTail8Opaque(const PixelState& S) {
+    if (S.blendKind != 2 || S.srcFactor != 4 || S.dstFactor != 5) return nullptr;
+    PixelState plain = S;
+    plain.blendKind = 0;
+    return PickTail8(plain);
+}
+
+// Whether the combiner's alpha (as the tail clamps it) is 255 at each of the first n pixels, eight at a
+// time, stopping at the first eight with one below.
+KORVO_AVX2 inline bool AlphasOpaque(const SpanScratch& sp, uint32_t n) {
+    const __m256i k255 = _mm256_set1_epi32(255), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (uint32_t i = 0; i < n; i += 8) {
+        const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(sp.v[0][3] + i));
+        __m256i below = _mm256_cmpgt_epi32(k255, a);
+        if (n - i < 8)
+            below = _mm256_and_si256(below, _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(n - i)), lane));
+        if (!_mm256_testz_si256(below, below)) return false;
+    }
+    return true;
+}
+
+inline void TailVector8(const PixelState& S, SpanScratch& sp, uint32_t n, uint32_t* color) {
+    if (sp.tail8Opaque && AlphasOpaque(sp, n)) sp.tail8Opaque(S, sp, n, color);
+    else sp.tail8(S, sp, n, color);
+}
 
 // DepthCompare4Any eight at a time (24-bit values, so signed compares serve).
 KORVO_AVX2 inline __m256i DepthCompare8Any(uint32_t func, __m256i z, __m256i d) {
@@ -2194,10 +2226,16 @@ inline bool TilesMaySkip(const Tri& T, const PixelState& S) {
     return std::fabs(T.z.a0) < lim && std::fabs(T.z.ax) < lim && std::fabs(T.z.ay) < lim;
 }
 
+// Reading a tile's bound from the buffer costs about what shading this many pixels does.
+constexpr int32_t kTileReadCost = 4;
+// The most credit kept: what a scene that stops skipping spends before looking only now and then.
+constexpr int32_t kTileCreditMax = 16384;
+
 // For the tiles of tile row ty that columns [T.px0, T.px1] reach, sets skip[tx] when no pixel of the
-// triangle in rows [y0, y1] of the tile can pass the depth test, and marks the others as drawn into.
-// Returns whether any is skipped.
-bool SkipDepthTiles(const Tri& T, const PixelState& S, int32_t ty, int32_t y0, int32_t y1, uint8_t* skip) {
+// triangle in rows [y0, y1] of the tile can pass the depth test, and marks the others as drawn into;
+// adds the bounds read from the buffer to `reads`. Returns whether any is skipped.
+bool SkipDepthTiles(const Tri& T, const PixelState& S, int32_t ty, int32_t y0, int32_t y1, uint8_t* skip,
+                    int32_t& reads) {
     const int32_t tx0 = (T.px0 - S.offX) / kTile, tx1 = (T.px1 - S.offX) / kTile;
     // The span pipeline computes a0 + ax x + ay y in floats at pixel centres: three roundings, each off
     // by at most 2^-24 of a value no larger than |a0| + |ax x| + |ay y|, which is at most `mag` over the
@@ -2220,10 +2258,10 @@ bool SkipDepthTiles(const Tri& T, const PixelState& S, int32_t ty, int32_t y0, i
         const int32_t cx = std::clamp(tx * kTile + first, T.px0, T.px1);
         const double zl = rowLo + ax * (double(cx) + 0.5);
         const uint32_t qz = QuantiseZ(S.pixFmt, zl <= 0.0 ? 0u : zl >= 16777215.0 ? 16777215u : uint32_t(zl));
-        if (st[tx] == kTileUnknown) zmax[tx] = TileDepthMax(tx, ty), st[tx] = kTileExact;
+        if (st[tx] == kTileUnknown) zmax[tx] = TileDepthMax(tx, ty), st[tx] = kTileExact, ++reads;
         bool fails = less ? qz >= zmax[tx] : qz > zmax[tx];
         if (!fails && st[tx] == kTileLoose) {
-            zmax[tx] = TileDepthMax(tx, ty), st[tx] = kTileExact;
+            zmax[tx] = TileDepthMax(tx, ty), st[tx] = kTileExact, ++reads;
             fails = less ? qz >= zmax[tx] : qz > zmax[tx];
         }
         skip[tx] = fails;
@@ -2488,11 +2526,54 @@ inline bool FillsFlat(const Tri& T, const PixelState& S, const SpanScratch& sp) 
            (!S.zEnable || (T.z.ax == 0.0f && T.z.ay == 0.0f));
 }
 
+// BlendFlatRows for a blend that gives back the stored colour at every pixel: each word becomes the
+// stored one as the write leaves it, cut to six bits a component after the dither's bias (or, in the
+// format without alpha, with alpha 255), eight pixels at a time.
+KORVO_AVX2 void RewriteFlatRows(const Tri& T, const PixelState& S, int32_t py, int32_t y1, int32_t xa,
+                                int32_t xb) {
+    uint32_t* const color = EfbColor();
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i top6 = _mm256_set1_epi32(int32_t(0xFCFCFCFCu)), low2 = _mm256_set1_epi32(0x03030303);
+    const __m256i opaque = _mm256_set1_epi32(int32_t(0xFF000000u));
+    for (const int32_t first = py; py <= y1; ++py) {
+        if (py != first && !RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
+        const uint32_t fy = uint32_t(py - S.offY);
+        const uint32_t base = fy * kEfbWidth - uint32_t(S.offX);
+        // The bias on red, green and blue (DitherBias) from an even place of the row and from an odd one.
+        const uint32_t b0 = S.dither ? (fy & 1) * 3 : 0, b1 = S.dither ? b0 ^ 2 : 0;
+        const int32_t w0 = int32_t(b0 * 0x010101u), w1 = int32_t(b1 * 0x010101u);
+        const __m256i even = _mm256_setr_epi32(w0, w1, w0, w1, w0, w1, w0, w1);
+        const __m256i odd = _mm256_shuffle_epi32(even, 0xB1);
+        for (int32_t x = xa; x <= xb; x += 8) {
+            const uint32_t i = base + uint32_t(x);
+            const int32_t left = xb - x + 1;
+            const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left < 8 ? left : 8), step);
+            __m256i w = _mm256_maskload_epi32(reinterpret_cast<const int*>(color + i), live);
+            if (S.pixFmt == 0) {
+                w = _mm256_or_si256(w, opaque);
+            } else {
+                w = _mm256_adds_epu8(w, (uint32_t(x - S.offX) & 1) ? odd : even);
+                w = _mm256_or_si256(_mm256_and_si256(w, top6),
+                                    _mm256_and_si256(_mm256_srli_epi32(w, 6), low2));
+            }
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(color + i), live, w);
+        }
+    }
+}
+
 // FillFlatRows for a blend: every pixel has the combiner output `sp` holds in its first lane, and the
 // vector tail blends the rows' runs of pixels with what is stored, as it does after the span pipeline.
 KORVO_AVX2 void BlendFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t py, int32_t y1,
                               int32_t xa, int32_t xb) {
     if (!(S.colorUpdate || S.alphaUpdate)) return;
+    // Alpha 0 blended by source alpha onto one or inverse source alpha: the sum is 255 times the stored
+    // component, which the division by 255 gives back, alpha included (unless a constant alpha is
+    // written instead), as an invisible tint drawn over the whole screen makes.
+    if (S.blendKind == 2 && S.srcFactor == 4 && (S.dstFactor == 1 || S.dstFactor == 5) &&
+        tevdetail::Clamp(sp.v[0][3][0], 0, 255) == 0 && !(S.dstAlpha && S.alphaUpdate)) {
+        RewriteFlatRows(T, S, py, y1, xa, xb);
+        return;
+    }
     for (unsigned c = 0; c < 4; ++c) std::fill(sp.v[0][c] + 1, sp.v[0][c] + kSpan, sp.v[0][c][0]);
     uint32_t* const color = EfbColor();
     const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -2593,6 +2674,10 @@ KORVO_AVX2 void FillFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp,
     uint32_t* const depth = EfbDepth();
     const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i qz8 = _mm256_set1_epi32(int32_t(qz)), keep8 = _mm256_set1_epi32(int32_t(keep));
+    // A depth that every stored depth lets through (as a fill at the far depth tested by "greater or
+    // equal" makes; stored depths have 24 bits) is written without reading the buffer.
+    const bool zTest =
+        S.zEnable && !(S.zFunc == 7 || (S.zFunc == 6 && qz == 0xFFFFFFu) || (S.zFunc == 3 && qz == 0));
     for (; py <= y1; ++py) {
         if (py != y0 && !RowSpan(T, int64_t(py) * 16 + 8, xa, xb)) continue;
         const uint32_t fy2 = uint32_t(py - S.offY) & 1;
@@ -2610,11 +2695,11 @@ KORVO_AVX2 void FillFlatRows(const Tri& T, const PixelState& S, SpanScratch& sp,
             const uint32_t i = base + uint32_t(x);
             const int32_t left = xb - x + 1;
             __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left < 8 ? left : 8), step);
-            if (S.zEnable) {
+            if (zTest) {
                 const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(depth + i), live);
                 live = _mm256_and_si256(live, DepthCompare8Any(S.zFunc, qz8, d));
-                if (S.zUpdate) _mm256_maskstore_epi32(reinterpret_cast<int*>(depth + i), live, qz8);
             }
+            if (S.zEnable && S.zUpdate) _mm256_maskstore_epi32(reinterpret_cast<int*>(depth + i), live, qz8);
             __m256i w = ((uint32_t(x - S.offX) & 1) ? odd : even);
             if (keep) {
                 // The stored alpha, cut to six bits and widened again as the tail writes it back.
@@ -2642,15 +2727,15 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
     auto shade = [&](uint32_t n) {
         if (!(keeps && UnchangedWhereAlphaZero(S, sp, n))) ShadeSpan(T, S, sp, n);
     };
-    // A small triangle reaches at most four tiles, and looking at them costs about as much as shading
-    // it. Each small triangle looked at that skips nothing takes one from a credit, each that skips
-    // something adds eight; with no credit left (as where the scene is drawn from back to front) only
-    // one small triangle in eight is looked at. What is skipped or not never changes a pixel.
-    const bool small = T.px1 - T.px0 < kTile && y1 - y0 < kTile;
-    const bool tiles =
-        TilesMaySkip(T, S) && (!small || sp.smallTileCredit > 0 || (++sp.smallTileProbe & 7) == 0);
+    // Reading a tile's bound costs about as much as shading a few pixels, and where the stored depths
+    // are mostly farther than what is drawn (a scene drawn from back to front, or ground whose hidden
+    // parts lie between the nearer ones) the tiles skip next to nothing. Each triangle looked at adds
+    // the pixels it skips to a credit and takes kTileReadCost for each bound read; with no credit left
+    // only one triangle in eight is looked at, until looking pays again. What is skipped or not never
+    // changes a pixel.
+    const bool tiles = TilesMaySkip(T, S) && (sp.tileCredit > 0 || (++sp.tileProbe & 7) == 0);
     if (!tiles) MarkDepthTiles(S, T.px0, T.px1, y0, y1);
-    bool skipped = false;
+    int32_t tileReads = 0, tileSkipped = 0;
     uint8_t skip[kTileCols];
     int32_t tileRow = -1;
     bool anySkip = false;
@@ -2719,8 +2804,8 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
             if (ty != tileRow) {
                 tileRow = ty;
                 const int32_t top = ty * kTile + S.offY;
-                anySkip = SkipDepthTiles(T, S, ty, std::max(y0, top), std::min(y1, top + kTile - 1), skip);
-                skipped |= anySkip;
+                anySkip = SkipDepthTiles(T, S, ty, std::max(y0, top), std::min(y1, top + kTile - 1), skip,
+                                         tileReads);
             }
             if (anySkip) {
                 // Runs of pixels in tiles that are not skipped.
@@ -2728,6 +2813,7 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
                     const int32_t tx = (x - S.offX) / kTile;
                     const int32_t end = std::min(xb, (tx + 1) * kTile - 1 + S.offX);
                     if (skip[tx]) {
+                        tileSkipped += end - x + 1;
                         x = end + 1;
                         continue;
                     }
@@ -2742,9 +2828,9 @@ void RasterRowsSpan(const Tri& T, const PixelState& S, SpanScratch& sp, int32_t 
         gather(xa, xb, base, fy);
     }
     if (m) shade(m);
-    if (small && tiles) {
-        int32_t& credit = sp.smallTileCredit;
-        credit = skipped ? std::min(credit + 8, 64) : std::max(credit - 1, 0);
+    if (tiles) {
+        const int64_t credit = int64_t(sp.tileCredit) + tileSkipped - int64_t(tileReads) * kTileReadCost;
+        sp.tileCredit = int32_t(std::clamp<int64_t>(credit, 0, kTileCreditMax));
     }
 }
 

@@ -368,6 +368,16 @@ TEST_F(GXTest, DepthsMadeFartherByAnyPathUncoverWhatIsDrawnNext) {
              GXSetZMode(GX_TRUE, GX_GREATER, GX_TRUE);
              Quad(0, 0, W, H, 0.75f, kBlue);
          }},
+        {"shaded draw that always writes",  // (not a flat fill: through the span pipeline)
+         [] {
+             GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+             GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+             GXPosition3f32(0, 0, 0.75f), GXColor4u8(0, 0, 255, 255);
+             GXPosition3f32(W, 0, 0.75f), GXColor4u8(90, 0, 255, 255);
+             GXPosition3f32(W, H, 0.75f), GXColor4u8(0, 90, 255, 255);
+             GXPosition3f32(0, H, 0.75f), GXColor4u8(0, 0, 255, 255);
+             GXEnd();
+         }},
         {"draw on the reference path",
          [] {
              GXHost_SetReferencePath(true);
@@ -377,6 +387,16 @@ TEST_F(GXTest, DepthsMadeFartherByAnyPathUncoverWhatIsDrawnNext) {
          }},
     };
     const uint32_t green = Argb6(0, 255, 0, 255);
+    // A quad whose colour varies below one 6-bit step (255 to 253), so that it is shaded through the
+    // depth tiles rather than filled flat, and still stores one colour.
+    auto shaded = [](float z, uint8_t g, uint8_t b) {
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        GXPosition3f32(0, 0, z), GXColor4u8(0, g, b, 255);
+        GXPosition3f32(W, 0, z), GXColor4u8(0, g ? 253 : 0, b ? 253 : 0, 255);
+        GXPosition3f32(W, H, z), GXColor4u8(0, g, b, 255);
+        GXPosition3f32(0, H, z), GXColor4u8(0, g, b, 255);
+        GXEnd();
+    };
     for (unsigned threads : {1u, 4u})
         for (const Case& c : kCases)
             for (bool early : {true, false}) {
@@ -386,10 +406,10 @@ TEST_F(GXTest, DepthsMadeFartherByAnyPathUncoverWhatIsDrawnNext) {
                 GXSetZCompLoc(early ? GX_TRUE : GX_FALSE);
                 GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
                 Quad(0, 0, W, H, 0.25f, kRed);
-                Quad(0, 0, W, H, 0.5f, kBlue);  // hidden: the tiles learn how near the stored depths are
+                shaded(0.5f, 0, 255);  // hidden: the tiles learn how near the stored depths are
                 c.farther();
                 GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
-                Quad(0, 0, W, H, 0.5f, GXColor{0, 255, 0, 255});
+                shaded(0.5f, 255, 0);
                 EXPECT_EQ(Count(green), W * H) << c.name << ", threads " << threads << (early ? ", early" : ", late");
             }
     GXHost_SetThreads(0);
@@ -421,18 +441,19 @@ TEST_F(GXTest, TilesSkipOnlyWhatFailsTheDepthTest) {
     }
 }
 
-// Small triangles look at the depth tiles only while looking skips something: a run drawn from back to
-// front (nothing to skip) leaves one in eight looked at, and then a run hidden on the left behind a near
-// quad and in front on the right must start them looking again. Every pixel and depth must be what the
-// reference path leaves, on one raster thread and on several, with the depths tested by "less" and by
-// "less or equal".
-TEST_F(GXTest, SmallTrianglesCoverWhatTheReferencePathCoversWhetherOrNotTheTilesAreLookedAt) {
-    auto cell = [](float x, float y, float z0, float z1, uint8_t shade) {
+// Triangles look at the depth tiles only while looking pays: a run drawn from back to front (nothing
+// to skip, every bound read again) leaves one triangle in eight looked at, and then a run hidden on the
+// left behind a near quad and in front on the right must start them looking again. Every pixel and
+// depth must be what the reference path leaves, on one raster thread and on several, with the depths
+// tested by "less" and by "less or equal", for cells inside one tile and cells reaching across several.
+TEST_F(GXTest, TrianglesCoverWhatTheReferencePathCoversWhetherOrNotTheTilesAreLookedAt) {
+    float size = 5;
+    auto cell = [&](float x, float y, float z0, float z1, uint8_t shade) {
         GXBegin(GX_QUADS, GX_VTXFMT0, 4);
         GXPosition3f32(x, y, z0), GXColor4u8(shade, 255 - shade, 90, 255);
-        GXPosition3f32(x + 5, y, z1), GXColor4u8(shade, 255 - shade, 90, 255);
-        GXPosition3f32(x + 5, y + 5, z1), GXColor4u8(shade, 255 - shade, 90, 255);
-        GXPosition3f32(x, y + 5, z0), GXColor4u8(shade, 255 - shade, 90, 255);
+        GXPosition3f32(x + size, y, z1), GXColor4u8(shade, 255 - shade, 90, 255);
+        GXPosition3f32(x + size, y + size, z1), GXColor4u8(shade, 255 - shade, 90, 255);
+        GXPosition3f32(x, y + size, z0), GXColor4u8(shade, 255 - shade, 90, 255);
         GXEnd();
     };
     auto draw = [&](GXCompare func) {
@@ -455,18 +476,22 @@ TEST_F(GXTest, SmallTrianglesCoverWhatTheReferencePathCoversWhetherOrNotTheTiles
             }
         return px;
     };
-    for (GXCompare func : {GX_LESS, GX_LEQUAL}) {
-        GXHost_SetReferencePath(true);
-        GXHost_SetThreads(1);
-        const std::vector<uint32_t> reference = draw(func);
-        // Most of the near quad shows (the cells that reach in front of it are a few).
-        EXPECT_GT(std::count(reference.begin(), reference.begin() + W * H, Argb6(0, 0, 255, 255)), 12 * H);
-        GXHost_SetReferencePath(false);
-        for (unsigned threads : {1u, 4u}) {
-            GXHost_SetThreads(threads);
-            EXPECT_EQ(draw(func), reference) << func << ", " << threads << " threads";
+    for (float cellSize : {5.0f, 13.0f})
+        for (GXCompare func : {GX_LESS, GX_LEQUAL}) {
+            size = cellSize;
+            GXHost_SetReferencePath(true);
+            GXHost_SetThreads(1);
+            const std::vector<uint32_t> reference = draw(func);
+            // Some of the near quad shows (the cells that reach in front of it cover the rest).
+            EXPECT_GT(std::count(reference.begin(), reference.begin() + W * H, Argb6(0, 0, 255, 255)),
+                      cellSize < 8 ? 12 * H : 4 * H)
+                << cellSize;
+            GXHost_SetReferencePath(false);
+            for (unsigned threads : {1u, 4u}) {
+                GXHost_SetThreads(threads);
+                EXPECT_EQ(draw(func), reference) << cellSize << ", " << func << ", " << threads << " threads";
+            }
         }
-    }
     GXHost_SetThreads(0);
 }
 
