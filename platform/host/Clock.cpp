@@ -136,7 +136,9 @@ void ReleaseAdvance() {
     K().advancing = false;
     K().advancer = nullptr;
     WakeAll(&K().advanceQueue);
-    K().timerCv.notify_all();
+    // The timer thread waits for nothing else an advance holds up: woken while a platform thread still
+    // runs, it would only wait again (it is woken when the last one waits).
+    if (JumpReady()) K().timerCv.notify_all();
 }
 
 // Advances virtual time to `target`, firing every event up to it in order. Before each event (and before
@@ -175,11 +177,6 @@ void AdvanceLocked(OSTime target, std::unique_lock<std::mutex>& lk) {
         if (!fire) break;
     }
     if (target > k.virtualNow.load()) k.virtualNow.store(target);
-}
-
-bool JumpReady() {
-    Kernel& k = K();
-    return k.mode == ClockMode::Virtual && !k.advancing && k.counted > 0 && k.running == 0 && k.holds == 0;
 }
 
 // The timer thread: in real time it sleeps until the next event and fires what is due; in virtual time
@@ -254,6 +251,10 @@ void StartLocked() {
 }  // namespace
 
 namespace oskernel {
+bool JumpReady() {
+    Kernel& k = K();
+    return k.mode == ClockMode::Virtual && !k.advancing && k.counted > 0 && k.running == 0 && k.holds == 0;
+}
 void EnsureClockStarted() {
     std::lock_guard<std::mutex> lk(K().m);
     StartLocked();
