@@ -3145,19 +3145,7 @@ private:
             ++firstSeq_;
             retired = true;
         }
-        // The waiter is told once the lock is let go (see UnlockNotify), so that it does not wake only to
-        // wait for the lock.
-        if (retired) doneChanged_ = true;
-    }
-
-    // Tells the waiter of done_ that batches were retired, if any were since it was last told. Takes the
-    // flag under m_ (lock held by l) and notifies after letting the lock go; leaves l unlocked. done_
-    // lives as long as the pool, which is never destroyed, so it outlives the notify.
-    void UnlockNotify(std::unique_lock<std::mutex>& l) {
-        const bool changed = doneChanged_;
-        doneChanged_ = false;
-        l.unlock();
-        if (changed) done_.notify_all();
+        if (retired) done_.notify_all();
     }
 
     // Marks a sleeping thread awake and returns it (to be notified), or -1 when none sleeps. Under m_.
@@ -3208,7 +3196,7 @@ private:
                 if (!drawn()) done_.wait(l);
                 continue;
             }
-            UnlockNotify(l);
+            l.unlock();
             Notify(woken);
             Do(j, sc, verts);
             l.lock();
@@ -3216,7 +3204,7 @@ private:
         }
         woken[0] = woken[1] = -1;
         if (sleeping_ == n_ && FindLocked(j) > 0) woken[0] = WakeOneLocked();
-        UnlockNotify(l);
+        l.unlock();
         Notify(woken);
     }
 
@@ -3228,19 +3216,13 @@ private:
             Job j{};
             int woken[2];
             while (!TakeLocked(j, woken)) {
-                if (doneChanged_) {
-                    // Tell the waiter before sleeping, then look for work again.
-                    UnlockNotify(l);
-                    l.lock();
-                    continue;
-                }
                 if (quit_) return;
                 asleep_[self] = true;
                 ++sleeping_;
                 wake_[self].wait(l, [&] { return !asleep_[self] || quit_; });
                 if (quit_) return;
             }
-            UnlockNotify(l);
+            l.unlock();
             Notify(woken);
             Do(j, sc, verts);
             l.lock();
@@ -3254,7 +3236,6 @@ private:
     unsigned n_ = 0;
     unsigned sleeping_ = 0;  // threads with asleep_ set
     bool quit_ = false;
-    bool doneChanged_ = false;  // batches retired since done_ was last notified
     bool asleep_[kMaxThreads] = {};
     // The batches handed over and not yet wholly drawn, in order; the first is number firstSeq_.
     Batch* queue_[kRing] = {};

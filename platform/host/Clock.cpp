@@ -136,9 +136,7 @@ void ReleaseAdvance() {
     K().advancing = false;
     K().advancer = nullptr;
     WakeAll(&K().advanceQueue);
-    // The timer thread waits for nothing else an advance holds up: woken while a platform thread still
-    // runs, it would only wait again (it is woken when the last one waits).
-    if (JumpReady()) K().timerCv.notify_all();
+    K().timerCv.notify_all();
 }
 
 // Advances virtual time to `target`, firing every event up to it in order. Before each event (and before
@@ -177,6 +175,11 @@ void AdvanceLocked(OSTime target, std::unique_lock<std::mutex>& lk) {
         if (!fire) break;
     }
     if (target > k.virtualNow.load()) k.virtualNow.store(target);
+}
+
+bool JumpReady() {
+    Kernel& k = K();
+    return k.mode == ClockMode::Virtual && !k.advancing && k.counted > 0 && k.running == 0 && k.holds == 0;
 }
 
 // The timer thread: in real time it sleeps until the next event and fires what is due; in virtual time
@@ -251,10 +254,6 @@ void StartLocked() {
 }  // namespace
 
 namespace oskernel {
-bool JumpReady() {
-    Kernel& k = K();
-    return k.mode == ClockMode::Virtual && !k.advancing && k.counted > 0 && k.running == 0 && k.holds == 0;
-}
 void EnsureClockStarted() {
     std::lock_guard<std::mutex> lk(K().m);
     StartLocked();

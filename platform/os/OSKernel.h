@@ -22,23 +22,8 @@
 #include "platform/host/Clock.h"
 #include "platform/os/OS.h"
 
-// A thread's own wake-up: Unpark leaves a permit and wakes the thread if it waits in Park; Park takes the
-// permit, waiting for one if none is there. A permit may be left over from a wake-up the thread did not
-// need, so every Park is in a loop that looks again (under the kernel lock) at what it waits for.
-class HostParker {
-public:
-    void Unpark();
-    void Park();
-
-private:
-    std::atomic<uint32_t> state_{0};  // 0: no permit; 1: a permit; 2: the thread waits for one
-};
-
-// Records live as long as the program: a thread that ends gives its record back for the next thread
-// (NewHost, FreeHost), so that a waker may wake a thread after letting the kernel lock go even if the
-// thread ends meanwhile (the permit it leaves is then a spare one for the record's next thread).
 struct OSHostThread {
-    HostParker parker;
+    std::condition_variable cv;
     OSThreadQueue suspendQueue{};
     bool woken = false;
     bool counted = false;  // a platform thread: counts for the virtual clock
@@ -107,11 +92,6 @@ OSThread* TimerTokenHolder();
 // The kernel (never destroyed, so that threads still running at exit find it intact).
 Kernel& K();
 
-// A host record in its initial state (taken from the records given back, or new), and giving one back.
-// Need no lock (they take their own).
-OSHostThread* NewHost();
-void FreeHost(OSHostThread* h);
-
 // The calling thread's record, adopting a host thread on first use. Needs no lock.
 OSThread* Current();
 // Makes the calling thread a platform thread (OSInit's caller).
@@ -124,9 +104,7 @@ void Block(OSThreadQueue* queue, std::unique_lock<std::mutex>& lk, bool allowCan
 void WakeAll(OSThreadQueue* queue);
 // The run token (virtual time; lock held). PassToken gives up the caller's token (or the timer's) to the
 // ready thread of highest priority (lowest number; equal priorities in the order they became ready).
-// With handOff the thread given the token is woken only when the caller next waits (after it lets the
-// kernel lock go, so that the woken thread does not find the lock still held): for a caller about to wait.
-void PassToken(OSThread* holder, bool handOff = false);
+void PassToken(OSThread* holder);
 // Makes a counted thread that leaves a wait (or starts) ready for the token; it gets it at once when
 // nobody holds it.
 void MakeReady(OSThread* t);
@@ -153,9 +131,6 @@ bool RemoveAlarm(OSAlarm* alarm);
 
 // Clock internals used by the OS library.
 void EnsureClockStarted();
-// Virtual time: every platform thread waits, nothing holds or advances the clock, so the timer thread may
-// jump it (lock held).
-bool JumpReady();
 void NotifyTimer();
 
 }  // namespace oskernel

@@ -1,10 +1,7 @@
 // Threads and the host scheduler under them: thread queues, blocking, the running count the virtual
 // clock watches, and the interrupt lock.
-#include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,59 +10,11 @@
 #include "platform/host/ThreadJitter.h"
 #include "platform/os/OSKernel.h"
 
-void HostParker::Unpark() {
-    if (state_.exchange(1, std::memory_order_release) == 2)
-        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state_), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-}
-
-void HostParker::Park() {
-    for (;;) {
-        uint32_t s = 1;
-        if (state_.compare_exchange_strong(s, 0, std::memory_order_acquire)) return;
-        // s is 0 (or 2 after a wake-up that left no permit): announce the wait, then sleep while it stands.
-        if (s == 0 && !state_.compare_exchange_strong(s, 2, std::memory_order_relaxed)) continue;
-        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state_), FUTEX_WAIT_PRIVATE, 2, nullptr, nullptr, 0);
-    }
-}
-
 namespace oskernel {
 
 Kernel& K() {
     static Kernel* k = new Kernel;  // never destroyed: detached threads may still use it at exit
     return *k;
-}
-
-namespace {
-std::mutex& FreeHostsMutex() {
-    static std::mutex* m = new std::mutex;
-    return *m;
-}
-std::vector<OSHostThread*>& FreeHosts() {
-    static auto* v = new std::vector<OSHostThread*>;
-    return *v;
-}
-}  // namespace
-
-OSHostThread* NewHost() {
-    {
-        std::lock_guard<std::mutex> g(FreeHostsMutex());
-        auto& v = FreeHosts();
-        if (!v.empty()) {
-            OSHostThread* h = v.back();
-            v.pop_back();
-            return h;
-        }
-    }
-    return new OSHostThread;
-}
-
-void FreeHost(OSHostThread* h) {
-    if (!h) return;
-    h->suspendQueue = OSThreadQueue{};
-    h->woken = h->counted = h->blocked = h->cancel = h->adopted = h->started = h->ready = false;
-    h->readySeq = 0;
-    std::lock_guard<std::mutex> g(FreeHostsMutex());
-    FreeHosts().push_back(h);
 }
 
 namespace {
@@ -81,7 +30,7 @@ thread_local OSThread* tCurrent = nullptr;
 // A host thread the library did not create gets a record of its own, freed when the thread ends.
 struct Adopted {
     OSThread thread{};
-    OSHostThread* host = NewHost();
+    OSHostThread host;
 };
 
 void MarkBlocked(OSHostThread* h);
@@ -93,7 +42,7 @@ struct AdoptedHolder {
         if (!rec) return;
         {
             std::lock_guard<std::mutex> lk(K().m);
-            OSHostThread* h = rec->host;
+            OSHostThread* h = &rec->host;
             if (h->counted) {
                 if (!h->blocked) MarkBlocked(h);
                 if (h->ready) Unready(&rec->thread);
@@ -106,7 +55,6 @@ struct AdoptedHolder {
             rec->thread.state = OS_THREAD_STATE_EXITED;
         }
         if (tCurrent == &rec->thread) tCurrent = nullptr;
-        FreeHost(rec->host);
         delete rec;
     }
 };
@@ -161,37 +109,10 @@ void Unready(OSThread* t) {
     t->host->ready = false;
 }
 
-// The thread to wake once the calling thread lets the kernel lock go to wait (PassToken's handOff).
-thread_local OSHostThread* tHandOff = nullptr;
-
-void GiveTo(OSThread* t, bool handOff) {
+void GiveTo(OSThread* t) {
     Unready(t);
     K().token = t;
-    if (handOff) {
-        tHandOff = t->host;
-        return;
-    }
-    t->host->parker.Unpark();
-}
-
-// Waits for this thread's next wake-up (lock held on entry and on return), first waking the thread the
-// token was handed to. The kernel lock is let go before that wake-up, so the woken thread finds it free
-// (a wake-up under the lock would often find the thread waiting again, for the lock).
-void ParkLocked(OSHostThread* self, std::unique_lock<std::mutex>& lk) {
-    OSHostThread* next = tHandOff;
-    tHandOff = nullptr;
-    lk.unlock();
-    if (next) next->parker.Unpark();
-    self->parker.Park();
-    lk.lock();
-}
-
-// Wakes the thread handed the token if the caller did not wait after all (lock held).
-void FlushHandOff() {
-    if (OSHostThread* next = tHandOff) {
-        tHandOff = nullptr;
-        next->parker.Unpark();
-    }
+    t->host->cv.notify_one();
 }
 
 void Enqueue(OSThreadQueue* q, OSThread* t) {
@@ -228,8 +149,8 @@ void WaitOn(OSThreadQueue* q, OSThread* t, std::unique_lock<std::mutex>& lk) {
     Enqueue(q, t);
     t->state = OS_THREAD_STATE_WAITING;
     h->woken = false;
-    PassToken(t, true);
-    while (!h->woken) ParkLocked(h, lk);
+    PassToken(t);
+    while (!h->woken) h->cv.wait(lk);
     TakeToken(t, lk);
     t->state = OS_THREAD_STATE_RUNNING;
 }
@@ -243,11 +164,11 @@ OSThread* TimerTokenHolder() {
     return holder;
 }
 
-void PassToken(OSThread* holder, bool handOff) {
+void PassToken(OSThread* holder) {
     Kernel& k = K();
     if (!holder || k.token != holder) return;
     k.token = nullptr;
-    if (OSThread* next = BestReady()) GiveTo(next, handOff);
+    if (OSThread* next = BestReady()) GiveTo(next);
 }
 
 void MakeReady(OSThread* t) {
@@ -255,24 +176,19 @@ void MakeReady(OSThread* t) {
     t->host->ready = true;
     t->host->readySeq = ++K().readySeq;
     K().ready.push_back(t);
-    if (!K().token) GiveTo(t, false);
+    if (!K().token) GiveTo(t);
 }
 
 void TakeToken(OSThread* self, std::unique_lock<std::mutex>& lk) {
-    if (!TokenMode(self) || K().token == self) {
-        FlushHandOff();
-        return;
-    }
+    if (!TokenMode(self) || K().token == self) return;
     MakeReady(self);
     while (K().token != self) {
         if (K().mode != ClockMode::Virtual || !self->host->counted) {
             if (self->host->ready) Unready(self);
-            FlushHandOff();
             return;
         }
-        ParkLocked(self->host, lk);
+        self->host->cv.wait(lk);
     }
-    FlushHandOff();
 }
 
 void Reschedule() {
@@ -287,7 +203,7 @@ void RescheduleLocked(std::unique_lock<std::mutex>& lk) {
     if (K().token != self) return;
     OSThread* best = BestReady();
     if (!best || best->priority >= self->priority) return;
-    PassToken(self, true);
+    PassToken(self);
     TakeToken(self, lk);
 }
 
@@ -296,7 +212,7 @@ void DropTokens() {
     k.token = nullptr;
     for (OSThread* t : k.ready) {
         t->host->ready = false;
-        t->host->parker.Unpark();
+        t->host->cv.notify_one();
     }
     k.ready.clear();
 }
@@ -306,9 +222,9 @@ OSThread* Current() {
     Adopted* a = new Adopted;
     a->thread.state = OS_THREAD_STATE_RUNNING;
     a->thread.priority = a->thread.base = 16;
-    a->thread.host = a->host;
-    a->host->adopted = true;
-    a->host->started = true;
+    a->thread.host = &a->host;
+    a->host.adopted = true;
+    a->host.started = true;
     tAdopted.rec = a;
     tCurrent = &a->thread;
     return tCurrent;
@@ -361,7 +277,7 @@ void WakeAll(OSThreadQueue* queue) {
         // In virtual time a woken thread runs only with the run token: when another holds it, waking
         // the thread now would only see it wait again (a host context switch each way); GiveTo wakes
         // it when its turn comes.
-        if (!TokenMode(t) || K().token == t) h->parker.Unpark();
+        if (!TokenMode(t) || K().token == t) h->cv.notify_one();
     }
 }
 
@@ -412,7 +328,7 @@ void Finish(OSThread* t, void* val) {
     }
     while (IrqHeld()) IrqUnlock();
     tCurrent = nullptr;
-    FreeHost(h);
+    delete h;
 }
 
 // Runs the thread's teardown however the thread ends: by returning, by OSExitThread or by a cancel
@@ -496,7 +412,7 @@ BOOL OSCreateThread(OSThread* thread, OSThreadStartFunction func, void* param, v
     thread->stackEnd = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(stack) - stackSize);
     thread->func = func;
     thread->param = param;
-    thread->host = NewHost();
+    thread->host = new OSHostThread;
     K().liveThreads.insert(thread);
     return TRUE;
 }
@@ -528,7 +444,7 @@ int32_t ResumeLocked(OSThread* thread, bool* started) {
             thread->host = nullptr;
             K().liveThreads.erase(thread);
             WakeAll(&thread->queueJoin);
-            FreeHost(h);
+            delete h;
         }
     } else {
         WakeAll(&h->suspendQueue);
@@ -592,7 +508,7 @@ void CancelLocked(OSThread* thread) {
         thread->host = nullptr;
         K().liveThreads.erase(thread);
         WakeAll(&thread->queueJoin);
-        FreeHost(h);
+        delete h;
         return;
     }
     h->cancel = true;
@@ -604,7 +520,7 @@ void CancelLocked(OSThread* thread) {
         h->woken = true;
         MarkRunning(h);
         MakeReady(thread);
-        h->parker.Unpark();
+        h->cv.notify_one();
     }
 }
 }  // namespace
@@ -690,7 +606,7 @@ void OSYieldThread() {
     if (!IrqHeld()) {
         std::unique_lock<std::mutex> lk(K().m);
         if (K().token == self && !K().ready.empty()) {
-            PassToken(self, true);
+            PassToken(self);
             TakeToken(self, lk);
             return;
         }

@@ -449,47 +449,6 @@ TEST_F(VirtualClock, TheRunTokenGoesToTheHighestPriorityAndThenFirstWoken) {
     EXPECT_EQ(log, "bbddaacc");
 }
 
-// The run token's hand-offs wake the next holder after the waker lets the kernel lock go, and a thread's
-// host record goes to the next thread made once it ends. Threads that end just after taking the token, or
-// are cancelled in a wait, over and over: every one runs its body exactly once and in the token's order,
-// and no record carries a cancel or a wake-up over into the thread that reuses it.
-TEST_F(VirtualClock, ThreadsEndingAsTheyTakeTheTokenLeaveTheirRecordsFitForTheNext) {
-    std::string log;
-    int ran = 0;
-    for (int i = 0; i < 100; ++i) {
-        OSMessageQueue mq;
-        OSMessage slot;
-        OSInitMessageQueue(&mq, &slot, 1);
-        // Higher priority than the main thread: it takes over as soon as its message is sent.
-        TestThread eager(
-            [&] {
-                OSReceiveMessage(&mq, nullptr, OS_MESSAGE_BLOCK);
-                log += 'E';
-                ++ran;
-            },
-            8);
-        // Lower priority, cancelled while it waits for a message never sent.
-        OSMessageQueue never;
-        OSMessage neverSlot;
-        OSInitMessageQueue(&never, &neverSlot, 1);
-        TestThread cancelled([&] { OSReceiveMessage(&never, nullptr, OS_MESSAGE_BLOCK); log += 'X'; }, 24);
-        // Equal priority: it runs when the main thread yields, and ends before the token comes back.
-        TestThread yielded([&] { log += 'Y'; ++ran; }, 16);
-        OSSleepMilliseconds(1);  // every thread runs to its wait or its end
-        OSSendMessage(&mq, nullptr, OS_MESSAGE_BLOCK);
-        log += 'M';
-        OSCancelThread(cancelled.get());
-        eager.join();
-        cancelled.join();
-        yielded.join();
-        OSYieldThread();
-    }
-    EXPECT_EQ(ran, 200);
-    std::string want;
-    for (int i = 0; i < 100; ++i) want += "YEM";
-    EXPECT_EQ(log, want);
-}
-
 TEST_F(VirtualClock, CalendarStartsAtTheFixedDate) {
     OSCalendarTime ct;
     OSTicksToCalendarTime(OSGetTime() - Clock_Now(), &ct);
