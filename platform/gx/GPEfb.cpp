@@ -263,7 +263,7 @@ KORVO_AVX512VNNI int32_t FilterLine16(const uint32_t* l0, const uint32_t* l1, co
     const __m512i k512 = _mm512_set1_epi16(512), zero = _mm512_setzero_si512();
     for (; done + 16 <= w; done += 16) {
         if (ahead) _mm_prefetch(reinterpret_cast<const char*>(ahead + done), _MM_HINT_T0);
-        if (depthAhead) _m_prefetchw(depthAhead + done);
+        if (depthAhead) __builtin_prefetch(depthAhead + done, 1, 3);  // for writing
         const __m512i a = _mm512_loadu_si512(l0 + done), b = _mm512_loadu_si512(l1 + done);
         const __m512i c = _mm512_loadu_si512(l2 + done);
         const __m512i lo = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_unpacklo_epi8(a, b), w01),
