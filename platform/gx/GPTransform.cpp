@@ -85,6 +85,18 @@ struct Lanes<16> {
 };
 
 constexpr uint32_t kLanes = VertexBatch::kMax;
+
+// Four lanes of four component rows a, b, c, d (lanes 16-byte aligned) as four vectors, one a lane.
+inline void Transpose4(const float* a, const float* b, const float* c, const float* d, __m128* r) {
+    r[0] = _mm_load_ps(a), r[1] = _mm_load_ps(b), r[2] = _mm_load_ps(c), r[3] = _mm_load_ps(d);
+    _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+}
+
+// The low three lanes of r into out[0, 3), writing nothing past them.
+inline void Store3(float* out, __m128 r) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), r);
+    _mm_store_ss(out + 2, _mm_movehl_ps(r, r));
+}
 alignas(64) constexpr float kZeros[kLanes] = {};
 alignas(64) constexpr float kOnes[kLanes] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
                                              1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
@@ -229,17 +241,30 @@ template <unsigned W>
                 KORVO_STOREF(res[13 + 3 * t], o1);
                 KORVO_STOREF(res[14 + 3 * t], o2);
             }
-            // Out vertex by vertex: the channels and coordinates not in use from the blank vertex in a
-            // few wide copies, those in use over them.
+            // Out vertex by vertex, four lanes at a time turned into four vertices' components: the
+            // channels and coordinates not in use from the blank vertex in a few wide copies, those in
+            // use over them.
             const uint32_t lanes = bn - i < W ? bn - i : W;
-            for (uint32_t l = 0; l < lanes; ++l) {
-                OutVertex& o = out[i + l];
-                std::memcpy(o.col, kBlank.col, sizeof o.col + sizeof o.tex);
-                for (unsigned k = 0; k < 4; ++k) o.clip[k] = res[k][l];
-                for (unsigned c = 0; c < numChans; ++c)
-                    for (unsigned k = 0; k < 4; ++k) o.col[c][k] = res[4 + 4 * c + k][l];
-                for (unsigned t = 0; t < numGens; ++t)
-                    for (unsigned k = 0; k < 3; ++k) o.tex[t][k] = res[12 + 3 * t + k][l];
+            for (uint32_t l = 0; l < lanes; l += 4) {
+                OutVertex* o = out + i + l;
+                const unsigned m = lanes - l < 4 ? lanes - l : 4;
+                for (unsigned j = 0; j < m; ++j) std::memcpy(o[j].col, kBlank.col, sizeof o->col + sizeof o->tex);
+                __m128 r[4];
+                Transpose4(res[0] + l, res[1] + l, res[2] + l, res[3] + l, r);
+                for (unsigned j = 0; j < m; ++j) _mm_storeu_ps(o[j].clip, r[j]);
+                for (unsigned c = 0; c < numChans; ++c) {
+                    Transpose4(res[4 + 4 * c] + l, res[5 + 4 * c] + l, res[6 + 4 * c] + l, res[7 + 4 * c] + l, r);
+                    for (unsigned j = 0; j < m; ++j) _mm_storeu_ps(o[j].col[c], r[j]);
+                }
+                for (unsigned t = 0; t < numGens; ++t) {
+                    Transpose4(res[12 + 3 * t] + l, res[13 + 3 * t] + l, res[14 + 3 * t] + l, kZeros, r);
+                    // The fourth lane's zero lands on the next coordinate's s, which is either written
+                    // after it or the blank's zero; the last coordinate has no next one.
+                    if (t < 7)
+                        for (unsigned j = 0; j < m; ++j) _mm_storeu_ps(o[j].tex[t], r[j]);
+                    else
+                        for (unsigned j = 0; j < m; ++j) Store3(o[j].tex[t], r[j]);
+                }
             }
         }
         out += bn;
