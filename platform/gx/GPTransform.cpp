@@ -102,13 +102,9 @@ alignas(64) constexpr float kOnes[kLanes] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
                                              1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
                                              1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-// The twelve words of the 3 x 4 matrix at row `row` of matrix memory, each spread over W lanes.
-template <unsigned W>
-inline void SpreadMatrix(const uint32_t* xf, uint32_t row, float (*m)[W]) {
-    for (unsigned k = 0; k < 12; ++k) {
-        const float v = std::bit_cast<float>(xf[row * 4 + k]);
-        for (unsigned l = 0; l < W; ++l) m[k][l] = v;
-    }
+// The twelve words of the 3 x 4 matrix at row `row` of matrix memory.
+inline void LoadMatrix(const uint32_t* xf, uint32_t row, float* m) {
+    for (unsigned k = 0; k < 12; ++k) m[k] = std::bit_cast<float>(xf[row * 4 + k]);
 }
 
 // Lane l of m gets the matrix at row rows[l].
@@ -123,11 +119,16 @@ inline void GatherMatrices(const uint32_t* xf, const uint8_t* rows, float (*m)[W
 #define KORVO_LOADF(a) ({ VF v_; std::memcpy(&v_, (a), sizeof v_); v_; })
 #define KORVO_LOADU(a) ({ VU v_; std::memcpy(&v_, (a), sizeof v_); v_; })
 #define KORVO_STOREF(a, v) ({ VF v_ = (v); std::memcpy((a), &v_, sizeof v_); })
-// Row r of matrix lanes m times (x, y, z, 1): from zero, the three products in turn, then the fourth
-// column, as MulRows3 sums them, so each lane gives the same bits as one vertex there.
-#define KORVO_ROW(m, r, x, y, z)                                                                            \
+// Row r of a matrix times (x, y, z, 1): from zero, the three products in turn, then the fourth column,
+// as MulRows3 sums them, so each lane gives the same bits as one vertex there. The matrix is one for
+// every lane (twelve floats at m), or one a lane (twelve rows of lanes at m) when `varies`.
+#define KORVO_ROW_ONE(m, r, x, y, z) \
+    ((((VF{} + (m)[4 * (r)] * (x)) + (m)[4 * (r) + 1] * (y)) + (m)[4 * (r) + 2] * (z)) + (m)[4 * (r) + 3] * 1.0f)
+#define KORVO_ROW_LANES(m, r, x, y, z)                                                                      \
     ((((VF{} + KORVO_LOADF(m[4 * (r)]) * (x)) + KORVO_LOADF(m[4 * (r) + 1]) * (y)) +                       \
       KORVO_LOADF(m[4 * (r) + 2]) * (z)) + KORVO_LOADF(m[4 * (r) + 3]) * 1.0f)
+#define KORVO_ROW(varies, lanes, one, r, x, y, z) \
+    ((varies) ? KORVO_ROW_LANES(lanes, r, x, y, z) : KORVO_ROW_ONE(one, r, x, y, z))
 
 // The transform of a run of vertices for a state that XfSetup::plain accepts (no lighting, so no
 // normals are transformed; every texture coordinate in use made by a matrix), W vertices at a time:
@@ -168,13 +169,17 @@ template <unsigned W>
         if (!g.abc1) s[2] = kOnes;
     }
 
-    // Matrices whose row no vertex carries, spread over the lanes once.
-    alignas(64) float pm[12][W], tm[8][12][W], post[8][12][W];
+    // Matrices whose row no vertex carries, read once; those of rows the vertices carry, gathered into
+    // lanes for each W vertices.
+    float pm[12], tm[8][12], post[8][12];
+    alignas(64) float pmLanes[12][W], tmLanes[8][12][W];
     const bool pnVaries = L.mtxIdx[0] != 0;
-    if (!pnVaries) SpreadMatrix<W>(xf, L.defPn & 63, pm);
+    bool tmVaries[8];
+    if (!pnVaries) LoadMatrix(xf, L.defPn & 63, pm);
     for (unsigned t = 0; t < numGens; ++t) {
-        if (!L.mtxIdx[1 + t]) SpreadMatrix<W>(xf, L.defTex[t] & 63, tm[t]);
-        if (X.dualTex) SpreadMatrix<W>(xf, gxreg::kXFPostMem / 4 + (X.postGen[t] & 63), post[t]);
+        tmVaries[t] = L.mtxIdx[1 + t] != 0;
+        if (!tmVaries[t]) LoadMatrix(xf, L.defTex[t] & 63, tm[t]);
+        if (X.dualTex) LoadMatrix(xf, gxreg::kXFPostMem / 4 + (X.postGen[t] & 63), post[t]);
     }
 
     alignas(64) float res[36][W];  // clip 4, then 4 a channel, then 3 a coordinate
@@ -188,9 +193,10 @@ template <unsigned W>
         const uint32_t bn = n < kLanes ? n : kLanes;
         LoadVertices(L, p, bn, need, b);
         for (uint32_t i = 0; i < bn; i += W) {
-            if (pnVaries) GatherMatrices<W>(xf, b.pnMtx + i, pm);
+            if (pnVaries) GatherMatrices<W>(xf, b.pnMtx + i, pmLanes);
             const VF x = KORVO_LOADF(b.pos[0] + i), y = KORVO_LOADF(b.pos[1] + i), z = KORVO_LOADF(b.pos[2] + i);
-            const VF e0 = KORVO_ROW(pm, 0, x, y, z), e1 = KORVO_ROW(pm, 1, x, y, z), e2 = KORVO_ROW(pm, 2, x, y, z);
+            const VF e0 = KORVO_ROW(pnVaries, pmLanes, pm, 0, x, y, z), e1 = KORVO_ROW(pnVaries, pmLanes, pm, 1, x, y, z),
+                     e2 = KORVO_ROW(pnVaries, pmLanes, pm, 2, x, y, z);
             if (X.ortho) {
                 KORVO_STOREF(res[0], proj[0] * e0 + proj[1]);
                 KORVO_STOREF(res[1], proj[2] * e1 + proj[3]);
@@ -213,11 +219,12 @@ template <unsigned W>
             }
             for (unsigned t = 0; t < numGens; ++t) {
                 const auto& g = X.gen[t];
-                if (L.mtxIdx[1 + t]) GatherMatrices<W>(xf, b.texMtx[t] + i, tm[t]);
+                if (tmVaries[t]) GatherMatrices<W>(xf, b.texMtx[t] + i, tmLanes[t]);
                 const VF s0 = KORVO_LOADF(src[t][0] + i), s1 = KORVO_LOADF(src[t][1] + i),
                          s2 = KORVO_LOADF(src[t][2] + i);
-                VF o0 = KORVO_ROW(tm[t], 0, s0, s1, s2), o1 = KORVO_ROW(tm[t], 1, s0, s1, s2),
-                   o2 = g.stq ? KORVO_ROW(tm[t], 2, s0, s1, s2) : VF{} + 1.0f;
+                VF o0 = KORVO_ROW(tmVaries[t], tmLanes[t], tm[t], 0, s0, s1, s2),
+                   o1 = KORVO_ROW(tmVaries[t], tmLanes[t], tm[t], 1, s0, s1, s2),
+                   o2 = g.stq ? KORVO_ROW(tmVaries[t], tmLanes[t], tm[t], 2, s0, s1, s2) : VF{} + 1.0f;
                 if (X.dualTex) {
                     if ((X.postGen[t] >> 8) & 1) {
                         // Normalised first: per lane, as the square root and the test are.
@@ -233,8 +240,8 @@ template <unsigned W>
                         }
                         o0 = KORVO_LOADF(v[0]), o1 = KORVO_LOADF(v[1]), o2 = KORVO_LOADF(v[2]);
                     }
-                    const VF q0 = KORVO_ROW(post[t], 0, o0, o1, o2), q1 = KORVO_ROW(post[t], 1, o0, o1, o2),
-                             q2 = KORVO_ROW(post[t], 2, o0, o1, o2);
+                    const VF q0 = KORVO_ROW_ONE(post[t], 0, o0, o1, o2), q1 = KORVO_ROW_ONE(post[t], 1, o0, o1, o2),
+                             q2 = KORVO_ROW_ONE(post[t], 2, o0, o1, o2);
                     o0 = q0, o1 = q1, o2 = q2;
                 }
                 KORVO_STOREF(res[12 + 3 * t], o0);
@@ -273,6 +280,8 @@ template <unsigned W>
 }
 
 #undef KORVO_ROW
+#undef KORVO_ROW_LANES
+#undef KORVO_ROW_ONE
 #undef KORVO_STOREF
 #undef KORVO_LOADU
 #undef KORVO_LOADF
