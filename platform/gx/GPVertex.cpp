@@ -437,12 +437,11 @@ void ReadColorLanes(uint32_t type, const uint8_t* q, uint32_t stride, uint32_t n
     }
 }
 
-// Zeros lanes [n, the next multiple of 16) of `rows` arrays of a batch.
+// Zeros the block of sixteen lanes that lane n falls in, in `rows` arrays of a batch: cleared before
+// the run is read into its lanes, so the lanes past it read as zeros (and matrix row 0).
 template <class T>
-inline void ZeroTail(T* a, unsigned rows, uint32_t n) {
-    const uint32_t end = (n + 15) & ~15u;
-    for (unsigned r = 0; r < rows; ++r)
-        for (uint32_t v = n; v < end; ++v) a[r * kLanes + v] = T(0);
+inline void ClearLastBlock(T* a, unsigned rows, uint32_t n) {
+    for (unsigned r = 0; r < rows; ++r) std::memset(a + r * kLanes + (n & ~15u), 0, 16 * sizeof(T));
 }
 
 // LoadVertices for formats that read arrays in place: vertex by vertex, so the arrays are read in the
@@ -451,8 +450,9 @@ void LoadVerticesOneByOne(const VertexLoader& L, const uint8_t*& p, uint32_t n, 
     InVertex iv{};
     for (uint32_t v = 0; v < n; ++v) {
         LoadVertex(L, p, iv);
-        b.pnMtx[v] = uint8_t(iv.pnMtx);
-        for (unsigned t = 0; t < 8; ++t) b.texMtx[t][v] = uint8_t(iv.texMtx[t]);
+        if (L.mtxIdx[0]) b.pnMtx[v] = uint8_t(iv.pnMtx);
+        for (unsigned t = 0; t < 8; ++t)
+            if (L.mtxIdx[1 + t]) b.texMtx[t][v] = uint8_t(iv.texMtx[t]);
         for (unsigned i = 0; i < 3; ++i) b.pos[i][v] = iv.pos[i];
         if (need & kBatchNrm)
             for (unsigned i = 0; i < 9; ++i) b.nrm[i][v] = iv.nrm[i];
@@ -468,6 +468,18 @@ bool gDrawPixels = true;
 }  // namespace
 
 void LoadVertices(const VertexLoader& L, const uint8_t*& p, uint32_t n, uint32_t need, VertexBatch& b) {
+    // Lanes past the run read as zeros (and matrix row 0) in the transform's vector loops.
+    if (n & 15) {
+        if (L.mtxIdx[0]) ClearLastBlock(b.pnMtx, 1, n);
+        for (unsigned t = 0; t < 8; ++t)
+            if (L.mtxIdx[1 + t]) ClearLastBlock(b.texMtx[t], 1, n);
+        ClearLastBlock(b.pos[0], 3, n);
+        if (need & kBatchNrm) ClearLastBlock(b.nrm[0], 9, n);
+        for (unsigned c = 0; c < 2; ++c)
+            if (need & (kBatchCol0 << c)) ClearLastBlock(b.col[c], 1, n);
+        for (unsigned t = 0; t < 8; ++t)
+            if (need & (kBatchTex0 << t)) ClearLastBlock(b.tex[t][0], 2, n);
+    }
     if (L.anyIndexed && !L.missMask) {
         LoadVerticesOneByOne(L, p, n, need, b);
     } else {
@@ -536,16 +548,6 @@ void LoadVertices(const VertexLoader& L, const uint8_t*& p, uint32_t n, uint32_t
         }
         p += size_t(n) * stride;
     }
-    // Lanes past the run read as zeros (and matrix row 0) in the transform's vector loops.
-    if (L.mtxIdx[0]) ZeroTail(b.pnMtx, 1, n);
-    for (unsigned t = 0; t < 8; ++t)
-        if (L.mtxIdx[1 + t]) ZeroTail(b.texMtx[t], 1, n);
-    ZeroTail(b.pos[0], 3, n);
-    if (need & kBatchNrm) ZeroTail(b.nrm[0], 9, n);
-    for (unsigned c = 0; c < 2; ++c)
-        if (need & (kBatchCol0 << c)) ZeroTail(b.col[c], 1, n);
-    for (unsigned t = 0; t < 8; ++t)
-        if (need & (kBatchTex0 << t)) ZeroTail(b.tex[t][0], 2, n);
 }
 
 bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
