@@ -97,6 +97,9 @@ inline void Store3(float* out, __m128 r) {
     _mm_storel_pi(reinterpret_cast<__m64*>(out), r);
     _mm_store_ss(out + 2, _mm_movehl_ps(r, r));
 }
+
+// Lanes of a constant source component: zeros, and ones (a coordinate's third component when the
+// source has none).
 alignas(64) constexpr float kZeros[kLanes] = {};
 alignas(64) constexpr float kOnes[kLanes] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
                                              1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
