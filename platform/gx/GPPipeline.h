@@ -104,6 +104,26 @@ struct VertexLoader {
 // Loads one vertex at p (advanced past it) into iv.
 void LoadVertex(const VertexLoader& L, const uint8_t*& p, InVertex& iv);
 
+// A run of loaded vertices stored attribute by attribute, each component an array over the vertices,
+// so that the transform works on many vertices at once. Lanes from the run's length up to the next
+// multiple of 16 hold zeros (matrix rows 0), so vector loops may run over them.
+struct VertexBatch {
+    static constexpr uint32_t kMax = 64;
+    alignas(64) float pos[3][kMax];
+    alignas(64) float nrm[9][kMax];       // normal, binormal, tangent
+    alignas(64) float tex[8][2][kMax];
+    // Colour channels as (r << 24 | g << 16 | b << 8 | a); all ones where the format has no colour.
+    alignas(64) uint32_t col[2][kMax];
+    alignas(64) uint8_t pnMtx[kMax];      // only when the format carries the index
+    alignas(64) uint8_t texMtx[8][kMax];  // likewise
+};
+// What a batch's reader must fill besides positions and matrix indices (other attributes are skipped
+// where the format carries them directly, and left as they are otherwise).
+constexpr uint32_t kBatchNrm = 1u << 0, kBatchCol0 = 1u << 1, kBatchTex0 = 1u << 3;
+// Loads n (at most VertexBatch::kMax) vertices at p (advanced past them) into b: the same values as
+// LoadVertex one vertex after another for the attributes in `need`.
+void LoadVertices(const VertexLoader& L, const uint8_t*& p, uint32_t n, uint32_t need, VertexBatch& b);
+
 // Rasteriser (Raster.cpp).
 void PrepareRaster();        // picks up register changes before a primitive
 // Draws a primitive (its command's upper five bits) of n transformed vertices on this thread.

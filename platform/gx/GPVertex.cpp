@@ -374,7 +374,180 @@ void LoadVertex(const VertexLoader& L, const uint8_t*& p, InVertex& iv) {
 }
 
 namespace {
+
+constexpr uint32_t kLanes = VertexBatch::kMax;
+
+// n vertices' components of one attribute, Type and N fixed, into out[i * kLanes + v].
+template <uint32_t Type, unsigned N>
+void ReadLanesT(const uint8_t* q, uint32_t stride, uint32_t n, float scale, float* out) {
+    constexpr uint32_t cs = Type >= 4 ? 4 : Type >= 2 ? 2 : 1;
+    for (uint32_t v = 0; v < n; ++v, q += stride)
+        for (unsigned i = 0; i < N; ++i) out[i * kLanes + v] = ReadComp(q + i * cs, Type, scale);
+}
+
+template <uint32_t Type>
+void ReadLanesN(const uint8_t* q, uint32_t stride, uint32_t n, unsigned count, float scale, float* out) {
+    switch (count) {
+        case 1: return ReadLanesT<Type, 1>(q, stride, n, scale, out);
+        case 2: return ReadLanesT<Type, 2>(q, stride, n, scale, out);
+        case 3: return ReadLanesT<Type, 3>(q, stride, n, scale, out);
+        default: return ReadLanesT<Type, 9>(q, stride, n, scale, out);
+    }
+}
+
+// The `count` components of attribute f of n vertices, `stride` bytes apart from q on; the types that
+// read as zero give zeros.
+void ReadLanes(const AttrFmt& f, unsigned count, const uint8_t* q, uint32_t stride, uint32_t n, float* out) {
+    switch (f.type) {
+        case 0: return ReadLanesN<0>(q, stride, n, count, f.scale, out);
+        case 1: return ReadLanesN<1>(q, stride, n, count, f.scale, out);
+        case 2: return ReadLanesN<2>(q, stride, n, count, f.scale, out);
+        case 3: return ReadLanesN<3>(q, stride, n, count, f.scale, out);
+        case 4: return ReadLanesN<4>(q, stride, n, count, f.scale, out);
+        default:
+            for (unsigned i = 0; i < count; ++i) std::memset(out + i * kLanes, 0, n * sizeof(float));
+    }
+}
+
+inline uint32_t PackColor(const uint8_t* c) {
+    return uint32_t(c[0]) << 24 | uint32_t(c[1]) << 16 | uint32_t(c[2]) << 8 | c[3];
+}
+
+template <uint32_t Type>
+void ReadColorLanesT(const uint8_t* q, uint32_t stride, uint32_t n, uint32_t* out) {
+    for (uint32_t v = 0; v < n; ++v, q += stride) {
+        if constexpr (Type >= 5) {
+            out[v] = LoadBig<uint32_t>(q);
+        } else {
+            uint8_t c[4];
+            ReadColor(q, Type, c);
+            out[v] = PackColor(c);
+        }
+    }
+}
+
+void ReadColorLanes(uint32_t type, const uint8_t* q, uint32_t stride, uint32_t n, uint32_t* out) {
+    switch (type) {
+        case 0: return ReadColorLanesT<0>(q, stride, n, out);
+        case 1: return ReadColorLanesT<1>(q, stride, n, out);
+        case 2: return ReadColorLanesT<2>(q, stride, n, out);
+        case 3: return ReadColorLanesT<3>(q, stride, n, out);
+        case 4: return ReadColorLanesT<4>(q, stride, n, out);
+        default: return ReadColorLanesT<5>(q, stride, n, out);
+    }
+}
+
+// Zeros the block of sixteen lanes that lane n falls in, in `rows` arrays of a batch: cleared before
+// the run is read into its lanes, so the lanes past it read as zeros (and matrix row 0).
+template <class T>
+inline void ClearLastBlock(T* a, unsigned rows, uint32_t n) {
+    for (unsigned r = 0; r < rows; ++r) std::memset(a + r * kLanes + (n & ~15u), 0, 16 * sizeof(T));
+}
+
+// LoadVertices for formats that read arrays in place: vertex by vertex, so the arrays are read in the
+// same order as by LoadVertex.
+void LoadVerticesOneByOne(const VertexLoader& L, const uint8_t*& p, uint32_t n, uint32_t need, VertexBatch& b) {
+    InVertex iv{};
+    for (uint32_t v = 0; v < n; ++v) {
+        LoadVertex(L, p, iv);
+        if (L.mtxIdx[0]) b.pnMtx[v] = uint8_t(iv.pnMtx);
+        for (unsigned t = 0; t < 8; ++t)
+            if (L.mtxIdx[1 + t]) b.texMtx[t][v] = uint8_t(iv.texMtx[t]);
+        for (unsigned i = 0; i < 3; ++i) b.pos[i][v] = iv.pos[i];
+        if (need & kBatchNrm)
+            for (unsigned i = 0; i < 9; ++i) b.nrm[i][v] = iv.nrm[i];
+        for (unsigned c = 0; c < 2; ++c)
+            if (need & (kBatchCol0 << c)) b.col[c][v] = iv.hasCol[c] ? PackColor(iv.col[c]) : ~0u;
+        for (unsigned t = 0; t < 8; ++t)
+            if (need & (kBatchTex0 << t)) b.tex[t][0][v] = iv.tex[t][0], b.tex[t][1][v] = iv.tex[t][1];
+    }
+}
+
 bool gDrawPixels = true;
+
+}  // namespace
+
+void LoadVertices(const VertexLoader& L, const uint8_t*& p, uint32_t n, uint32_t need, VertexBatch& b) {
+    // Lanes past the run read as zeros (and matrix row 0) in the transform's vector loops.
+    if (n & 15) {
+        if (L.mtxIdx[0]) ClearLastBlock(b.pnMtx, 1, n);
+        for (unsigned t = 0; t < 8; ++t)
+            if (L.mtxIdx[1 + t]) ClearLastBlock(b.texMtx[t], 1, n);
+        ClearLastBlock(b.pos[0], 3, n);
+        if (need & kBatchNrm) ClearLastBlock(b.nrm[0], 9, n);
+        for (unsigned c = 0; c < 2; ++c)
+            if (need & (kBatchCol0 << c)) ClearLastBlock(b.col[c], 1, n);
+        for (unsigned t = 0; t < 8; ++t)
+            if (need & (kBatchTex0 << t)) ClearLastBlock(b.tex[t][0], 2, n);
+    }
+    if (L.anyIndexed && !L.missMask) {
+        LoadVerticesOneByOne(L, p, n, need, b);
+    } else {
+        // Every attribute lies in the vertex at a fixed offset: each is read for all vertices in one pass.
+        const uint32_t stride = L.vertexSize;
+        const uint8_t* q = p + (L.missMask ? 2 : 0);
+        auto indices = [&](uint8_t* out) {
+            for (uint32_t v = 0; v < n; ++v) out[v] = q[v * stride] & 63;
+            ++q;
+        };
+        if (L.mtxIdx[0]) indices(b.pnMtx);
+        for (unsigned t = 0; t < 8; ++t)
+            if (L.mtxIdx[1 + t]) indices(b.texMtx[t]);
+        if (L.pos.kind != kNone) {
+            ReadLanes(L.pos, L.pos.count, q, stride, n, b.pos[0]);
+            if (L.pos.count < 3) std::memset(b.pos[2], 0, n * sizeof(float));
+            q += L.pos.size;
+        } else {
+            std::memset(b.pos, 0, sizeof b.pos);
+        }
+        if (L.nrm.kind != kNone) {
+            if (need & kBatchNrm) {
+                ReadLanes(L.nrm, L.nrm.count, q, stride, n, b.nrm[0]);
+                if (L.nrm.count < 9) std::memset(b.nrm[3], 0, 6 * kLanes * sizeof(float));
+            }
+            q += L.nrm.size;
+        } else if (need & kBatchNrm) {
+            std::memset(b.nrm, 0, sizeof b.nrm);
+        }
+        for (unsigned c = 0; c < 2; ++c) {
+            const bool want = need & (kBatchCol0 << c);
+            if (L.col[c].kind != kNone) {
+                if (want) ReadColorLanes(L.col[c].type, q, stride, n, b.col[c]);
+                q += L.col[c].size;
+            } else if (want) {
+                std::memset(b.col[c], 0xFF, sizeof b.col[c]);
+            }
+        }
+        for (unsigned t = 0; t < 8; ++t) {
+            const bool want = need & (kBatchTex0 << t);
+            if (L.tex[t].kind != kNone) {
+                if (want) {
+                    ReadLanes(L.tex[t], L.tex[t].count, q, stride, n, b.tex[t][0]);
+                    if (L.tex[t].count < 2) std::memset(b.tex[t][1], 0, n * sizeof(float));
+                }
+                q += L.tex[t].size;
+            } else if (want) {
+                std::memset(b.tex[t], 0, sizeof b.tex[t]);
+            }
+        }
+        if (L.missMask) {
+            // Elements that could not be read when the vertices were recorded read as zero.
+            for (uint32_t v = 0; v < n; ++v) {
+                uint16_t miss;
+                std::memcpy(&miss, p + v * stride, 2);
+                if (miss == 0) continue;
+                if (miss & kMissPos) b.pos[0][v] = b.pos[1][v] = b.pos[2][v] = 0.0f;
+                if (need & kBatchNrm)
+                    for (unsigned k = 0; k < 3; ++k)
+                        if (miss & (kMissNrm << k)) b.nrm[3 * k][v] = b.nrm[3 * k + 1][v] = b.nrm[3 * k + 2][v] = 0.0f;
+                for (unsigned c = 0; c < 2; ++c)
+                    if ((need & (kBatchCol0 << c)) && (miss & (kMissCol << c))) b.col[c][v] = 0;
+                for (unsigned t = 0; t < 8; ++t)
+                    if ((need & (kBatchTex0 << t)) && (miss & (kMissTex << t))) b.tex[t][0][v] = b.tex[t][1][v] = 0.0f;
+            }
+        }
+        p += size_t(n) * stride;
+    }
 }
 
 bool Primitive(const uint8_t* data, uint32_t size, uint32_t* consumed) {
