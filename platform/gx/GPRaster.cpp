@@ -3206,7 +3206,7 @@ struct GeomScratch {
 
 // The screen positions of vertices o[0, n) and whether each lies outside the clip volume (as TriangleTo's
 // test), four vertices at a time: lane for lane the arithmetic of ScreenPos.
-KORVO_AVX512 void ScreenVertices16(const GeomSetup& G, const OutVertex* o, uint32_t n, ScreenPos4* s,
+void ScreenVertices(const GeomSetup& G, const OutVertex* o, uint32_t n, ScreenPos4* s,
                                    uint8_t* outside) {
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), margin = _mm_set1_ps(1e-6f);
     const __m128 sign = _mm_set1_ps(-0.0f), off = _mm_set1_ps(float(gxreg::kScreenOffset));
@@ -3263,9 +3263,9 @@ struct SetupSink {
     const PixelState& P;
     Out& out;
     GeomScratch& scratch;
-    // Hosts with AVX-512 off the reference path set triangles within the clip volume up straight from
-    // their vertices' screen positions, found for a whole primitive at once.
-    bool direct = gAvx512 && !gReferencePath;
+    // Off the reference path, triangles within the clip volume are set up straight from their vertices'
+    // screen positions, found for a whole primitive at once.
+    bool direct = !gReferencePath;
     void operator()(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck) {
         Tri& T = out.Take();
         if (SetUp(a, b, c, cullCheck, G, P, T)) out.Keep();
@@ -3275,7 +3275,7 @@ struct SetupSink {
     void Prepare(const OutVertex* o, uint32_t n) {
         if (!direct) return;
         if (scratch.screen.size() < n) scratch.screen.resize(n), scratch.outside.resize(n);
-        ScreenVertices16(G, o, n, scratch.screen.data(), scratch.outside.data());
+        ScreenVertices(G, o, n, scratch.screen.data(), scratch.outside.data());
     }
     // True when the triangle of vertices o[i], o[j], o[k] is done with (drawn, or nothing to draw); false,
     // with nothing done, when it is to go the common way (it needs clipping, or the set-up is not direct).
@@ -3284,7 +3284,16 @@ struct SetupSink {
         const uint8_t* outside = scratch.outside.data();
         if (outside[i] | outside[j] | outside[k]) return false;
         Tri& T = out.Take();
-        if (SetupScreen16(scratch.screen.data(), o, i, j, k, G, P, T)) out.Keep();
+        const ScreenPos4* s = scratch.screen.data();
+        bool drawn;
+        if (gAvx512) {
+            drawn = SetupScreen16(s, o, i, j, k, G, P, T);
+        } else {
+            const ScreenVertex a{s[i].x, s[i].y, s[i].z, s[i].iw, &o[i]}, b{s[j].x, s[j].y, s[j].z, s[j].iw, &o[j]};
+            const ScreenVertex c{s[k].x, s[k].y, s[k].z, s[k].iw, &o[k]};
+            drawn = SetupTriangle(a, b, c, true, G, P, T);
+        }
+        if (drawn) out.Keep();
         else out.Drop();
         return true;
     }
