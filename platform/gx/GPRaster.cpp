@@ -3033,8 +3033,14 @@ struct SetupLanes {
     const OutVertex* attr[3];
 };
 
-// What every plane of a triangle shares, each value in every lane: the first vertex and the other two
-// relative to it, and 1 / det; and each vertex's z and 1/w.
+// What every plane of a triangle shares: the first vertex and the other two relative to it, and 1 / det;
+// and each vertex's z and 1/w.
+struct BasisValues {
+    float x0, y0, dx1, dy1, dx2, dy2, invDet;
+    float z[3], iw[3];
+};
+
+// The same, each value in every lane.
 struct PlaneBasis16 {
     __m512 x0, y0, dx1, dy1, dx2, dy2, invDet;
     float z[3], iw[3];
@@ -3084,11 +3090,11 @@ KORVO_AVX512 inline float Lane(__m128 v, int k) {
     return _mm_cvtss_f32(_mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(v), 4 * k)));
 }
 
-// SetupTriangle on hosts with AVX-512, giving the same triangle: the six coordinates made fixed point
-// at once, the area and the box in 32-bit lanes, the edges in 64-bit lanes, and the planes sixteen at a
-// time (only up to the last the state uses).
-KORVO_AVX512 inline __attribute__((always_inline)) bool SetupLanes16(SetupLanes V, bool cullCheck,
-                                                                     const GeomSetup& G, const PixelState& P, Tri& T) {
+// The part of SetupTriangle before the planes, on hosts with AVX2: the six coordinates made fixed point
+// at once, the area and the box in 32-bit lanes. Puts V's vertices in set-up order (the area positive)
+// and their fixed-point x and y in 64-bit lanes of xs and ys; false when nothing is to be drawn.
+KORVO_AVX2 inline __attribute__((always_inline)) bool SetupBox8(SetupLanes& V, bool cullCheck, const GeomSetup& G,
+                                                                Tri& T, __m256i& xs, __m256i& ys) {
     // x0 x1 x2 x2 | y0 y1 y2 y2 in 1/16 pixel as Fix makes them (within its clamp they fit 32 bits).
     __m256 f = _mm256_mul_ps(_mm256_set_m128(V.y, V.x), _mm256_set1_ps(16.0f));
     f = _mm256_and_ps(f, _mm256_cmp_ps(f, f, _CMP_ORD_Q));
@@ -3124,9 +3130,8 @@ KORVO_AVX512 inline __attribute__((always_inline)) bool SetupLanes16(SetupLanes 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&T.px0),
                      _mm_unpacklo_epi64(_mm256_castsi256_si128(box), _mm256_extracti128_si256(box, 1)));
 
-    // The edges' values in 64-bit lanes, in set-up order.
-    __m256i xs = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(xy));
-    __m256i ys = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(xy, 1));
+    xs = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(xy));
+    ys = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(xy, 1));
     if (area < 0) {
         std::swap(V.attr[1], V.attr[2]);
         V.x = _mm_shuffle_ps(V.x, V.x, _MM_SHUFFLE(3, 1, 2, 0)), V.y = _mm_shuffle_ps(V.y, V.y, _MM_SHUFFLE(3, 1, 2, 0));
@@ -3135,8 +3140,56 @@ KORVO_AVX512 inline __attribute__((always_inline)) bool SetupLanes16(SetupLanes 
         xs = _mm256_permute4x64_epi64(xs, _MM_SHUFFLE(3, 1, 2, 0));
         ys = _mm256_permute4x64_epi64(ys, _MM_SHUFFLE(3, 1, 2, 0));
     }
-    const __m256i dx = EdgeDeltas(xs), dy = EdgeDeltas(ys);
+    return true;
+}
 
+// The edges of the triangle of fixed-point vertices xs, ys (in set-up order) into T.
+KORVO_AVX2 inline __attribute__((always_inline)) void StoreEdges8(__m256i xs, __m256i ys, Tri& T) {
+    const __m256i dx = EdgeDeltas(xs), dy = EdgeDeltas(ys);
+    // Edges: a = -dy, b = dx, c = dy xi - dx yi, and the bias 0 on top and left edges (dy < 0, or dy = 0
+    // with dx > 0), 1 elsewhere; then one edge a register.
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ea = _mm256_sub_epi64(zero, dy);
+    const __m256i ec = _mm256_sub_epi64(_mm256_mul_epi32(dy, xs), _mm256_mul_epi32(dx, ys));
+    const __m256i topLeft = _mm256_or_si256(
+        _mm256_cmpgt_epi64(zero, dy), _mm256_and_si256(_mm256_cmpeq_epi64(dy, zero), _mm256_cmpgt_epi64(dx, zero)));
+    const __m256i bias = _mm256_andnot_si256(topLeft, _mm256_set1_epi64x(1));
+    const __m256i ab02 = _mm256_unpacklo_epi64(ea, dx), ab13 = _mm256_unpackhi_epi64(ea, dx);
+    const __m256i cs02 = _mm256_unpacklo_epi64(ec, bias), cs13 = _mm256_unpackhi_epi64(ec, bias);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&T.e[0]), _mm256_permute2x128_si256(ab02, cs02, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&T.e[1]), _mm256_permute2x128_si256(ab13, cs13, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&T.e[2]), _mm256_permute2x128_si256(ab02, cs02, 0x31));
+}
+
+// What every plane of a triangle shares: the first vertex and the other two relative to it, and 1 / det
+// (det as SetupTriangle finds it); and each vertex's z and 1/w. False when det is 0.
+KORVO_AVX2 inline __attribute__((always_inline)) bool SetupBasis(const SetupLanes& V, BasisValues& B) {
+    B.x0 = _mm_cvtss_f32(V.x), B.y0 = _mm_cvtss_f32(V.y);
+    const __m128 dxf = _mm_sub_ps(V.x, _mm_set1_ps(B.x0)), dyf = _mm_sub_ps(V.y, _mm_set1_ps(B.y0));
+    B.dx1 = Lane(dxf, 1), B.dy1 = Lane(dyf, 1), B.dx2 = Lane(dxf, 2), B.dy2 = Lane(dyf, 2);
+    const float det = B.dx1 * B.dy2 - B.dx2 * B.dy1;
+    if (det == 0.0f) return false;
+    B.invDet = 1.0f / det;
+    B.z[0] = _mm_cvtss_f32(V.z), B.z[1] = Lane(V.z, 1), B.z[2] = Lane(V.z, 2);
+    B.iw[0] = _mm_cvtss_f32(V.iw), B.iw[1] = Lane(V.iw, 1), B.iw[2] = Lane(V.iw, 2);
+    return true;
+}
+
+// Whether T is flat (see Tri) and whether every pixel passes the alpha compare, from its planes.
+inline void SetupFlags(const PixelState& P, Tri& T) {
+    T.flat = P.numTexStages == 0 && T.iw.ax == 0.0f && T.iw.ay == 0.0f;
+    for (unsigned i = 0; i < P.numUsedChans && T.flat; ++i)
+        for (const Plane& c : T.col[P.usedChan[i]]) T.flat = T.flat && c.ax == 0.0f && c.ay == 0.0f;
+    T.alphaPasses = P.alphaRasMin == 0 ||
+                    (P.alphaRasMin > 0 && RasLowerBound(T, T.col[P.alphaRasChan][P.alphaRasComp]) >= P.alphaRasMin);
+}
+
+// SetupTriangle on hosts with AVX-512, giving the same triangle: SetupBox8, the planes sixteen at a time
+// (only up to the last the state uses), the edges.
+KORVO_AVX512 inline __attribute__((always_inline)) bool SetupLanes16(SetupLanes V, bool cullCheck,
+                                                                     const GeomSetup& G, const PixelState& P, Tri& T) {
+    __m256i xs, ys;
+    if (!SetupBox8(V, cullCheck, G, T, xs, ys)) return false;
     const float x0 = _mm_cvtss_f32(V.x), y0 = _mm_cvtss_f32(V.y);
     const __m128 dxf = _mm_sub_ps(V.x, _mm_set1_ps(x0)), dyf = _mm_sub_ps(V.y, _mm_set1_ps(y0));
     const float dx1 = Lane(dxf, 1), dy1 = Lane(dyf, 1), dx2 = Lane(dxf, 2), dy2 = Lane(dyf, 2);
@@ -3167,20 +3220,49 @@ KORVO_AVX512 inline __attribute__((always_inline)) bool SetupLanes16(SetupLanes 
     }
     T.alphaPasses = P.alphaRasMin == 0 ||
                     (P.alphaRasMin > 0 && RasLowerBound(T, T.col[P.alphaRasChan][P.alphaRasComp]) >= P.alphaRasMin);
+    StoreEdges8(xs, ys, T);
+    return true;
+}
 
-    // Edges: a = -dy, b = dx, c = dy xi - dx yi, and the bias 0 on top and left edges (dy < 0, or dy = 0
-    // with dx > 0), 1 elsewhere; then one edge a register.
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i ea = _mm256_sub_epi64(zero, dy);
-    const __m256i ec = _mm256_sub_epi64(_mm256_mul_epi32(dy, xs), _mm256_mul_epi32(dx, ys));
-    const __m256i topLeft = _mm256_or_si256(
-        _mm256_cmpgt_epi64(zero, dy), _mm256_and_si256(_mm256_cmpeq_epi64(dy, zero), _mm256_cmpgt_epi64(dx, zero)));
-    const __m256i bias = _mm256_andnot_si256(topLeft, _mm256_set1_epi64x(1));
-    const __m256i ab02 = _mm256_unpacklo_epi64(ea, dx), ab13 = _mm256_unpackhi_epi64(ea, dx);
-    const __m256i cs02 = _mm256_unpacklo_epi64(ec, bias), cs13 = _mm256_unpackhi_epi64(ec, bias);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&T.e[0]), _mm256_permute2x128_si256(ab02, cs02, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&T.e[1]), _mm256_permute2x128_si256(ab13, cs13, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&T.e[2]), _mm256_permute2x128_si256(ab02, cs02, 0x31));
+// MakePlanes16 eight planes at a time, on hosts with AVX2.
+KORVO_AVX2 inline void MakePlanes8(const BasisValues& B, const OutVertex* const attr[3], unsigned p0, unsigned n,
+                                   Tri& T) {
+    const unsigned cnt = std::min(8u, n - p0);
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(cnt)), step);
+    __m256 a[3];
+    for (unsigned k = 0; k < 3; ++k) {
+        const float* src = reinterpret_cast<const float*>(attr[k]) + p0 + 2;
+        // (Lanes past n take what follows, where that is still within the vertex.)
+        const __m256 c = p0 + 2 + 8 <= sizeof(OutVertex) / sizeof(float) ? _mm256_loadu_ps(src)
+                                                                           : _mm256_maskload_ps(src, lanes);
+        a[k] = _mm256_mul_ps(c, _mm256_set1_ps(B.iw[k]));
+        // z and 1/w in lanes 0 and 1, not divided by w.
+        if (p0 == 0) a[k] = _mm256_blend_ps(a[k], _mm256_setr_ps(B.z[k], B.iw[k], 0, 0, 0, 0, 0, 0), 0x3);
+    }
+    const __m256 dx1 = _mm256_set1_ps(B.dx1), dy1 = _mm256_set1_ps(B.dy1), dx2 = _mm256_set1_ps(B.dx2);
+    const __m256 dy2 = _mm256_set1_ps(B.dy2), invDet = _mm256_set1_ps(B.invDet);
+    const __m256 da1 = _mm256_sub_ps(a[1], a[0]), da2 = _mm256_sub_ps(a[2], a[0]);
+    const __m256 ax = _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(da1, dy2), _mm256_mul_ps(da2, dy1)), invDet);
+    const __m256 ay = _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(da2, dx1), _mm256_mul_ps(da1, dx2)), invDet);
+    const __m256 b = _mm256_sub_ps(_mm256_sub_ps(a[0], _mm256_mul_ps(ax, _mm256_set1_ps(B.x0))),
+                                   _mm256_mul_ps(ay, _mm256_set1_ps(B.y0)));
+    alignas(32) float fb[8], fx[8], fy[8];
+    _mm256_store_ps(fb, b), _mm256_store_ps(fx, ax), _mm256_store_ps(fy, ay);
+    Plane* out = &T.z + p0;
+    for (unsigned i = 0; i < cnt; ++i) out[i] = {fb[i], fx[i], fy[i]};
+}
+
+// SetupTriangle on hosts with AVX2, giving the same triangle: SetupBox8, the planes eight at a time
+// (only up to the last the state uses), the edges.
+KORVO_AVX2 inline __attribute__((always_inline)) bool SetupLanes8(SetupLanes V, bool cullCheck, const GeomSetup& G,
+                                                                  const PixelState& P, Tri& T) {
+    BasisValues B;
+    __m256i xs, ys;
+    if (!SetupBox8(V, cullCheck, G, T, xs, ys) || !SetupBasis(V, B)) return false;
+    for (unsigned p0 = 0; p0 < P.numPlanes; p0 += 8) MakePlanes8(B, V.attr, p0, P.numPlanes, T);
+    SetupFlags(P, T);
+    StoreEdges8(xs, ys, T);
     return true;
 }
 
@@ -3189,6 +3271,13 @@ KORVO_AVX512 bool SetupTriangle16(const ScreenVertex& a, const ScreenVertex& b, 
     const SetupLanes V{_mm_setr_ps(a.x, b.x, c.x, c.x), _mm_setr_ps(a.y, b.y, c.y, c.y),
                        _mm_setr_ps(a.z, b.z, c.z, c.z), _mm_setr_ps(a.iw, b.iw, c.iw, c.iw), {a.attr, b.attr, c.attr}};
     return SetupLanes16(V, cullCheck, G, P, T);
+}
+
+KORVO_AVX2 bool SetupTriangle8(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck,
+                               const GeomSetup& G, const PixelState& P, Tri& T) {
+    const SetupLanes V{_mm_setr_ps(a.x, b.x, c.x, c.x), _mm_setr_ps(a.y, b.y, c.y, c.y),
+                       _mm_setr_ps(a.z, b.z, c.z, c.z), _mm_setr_ps(a.iw, b.iw, c.iw, c.iw), {a.attr, b.attr, c.attr}};
+    return SetupLanes8(V, cullCheck, G, P, T);
 }
 
 // A vertex's screen position and 1/w, as ScreenPos gives them.
@@ -3236,22 +3325,31 @@ void ScreenVertices(const GeomSetup& G, const OutVertex* o, uint32_t n, ScreenPo
     }
 }
 
-// SetupTriangle16 of the triangle of vertices o[i], o[j], o[k] from their screen positions s.
-KORVO_AVX512 bool SetupScreen16(const ScreenPos4* s, const OutVertex* o, uint32_t i, uint32_t j, uint32_t k,
-                                const GeomSetup& G, const PixelState& P, Tri& T) {
-    // Transposed to a vertex a lane, the fourth a copy of the third.
+// The triangle of vertices o[i], o[j], o[k] from their screen positions s, transposed to a vertex a lane
+// (the fourth a copy of the third).
+inline SetupLanes ScreenLanes(const ScreenPos4* s, const OutVertex* o, uint32_t i, uint32_t j, uint32_t k) {
     const __m128 a = _mm_load_ps(&s[i].x), b = _mm_load_ps(&s[j].x), c = _mm_load_ps(&s[k].x);
     const __m128 lo = _mm_unpacklo_ps(a, b), hi = _mm_unpackhi_ps(a, b);  // xa xb ya yb, za zb wa wb
     const __m128 clo = _mm_unpacklo_ps(c, c), chi = _mm_unpackhi_ps(c, c);
-    const SetupLanes V{_mm_movelh_ps(lo, clo), _mm_movehl_ps(clo, lo), _mm_movelh_ps(hi, chi), _mm_movehl_ps(chi, hi),
-                       {&o[i], &o[j], &o[k]}};
-    return SetupLanes16(V, true, G, P, T);
+    return {_mm_movelh_ps(lo, clo), _mm_movehl_ps(clo, lo), _mm_movelh_ps(hi, chi), _mm_movehl_ps(chi, hi),
+            {&o[i], &o[j], &o[k]}};
+}
+
+KORVO_AVX512 bool SetupScreen16(const ScreenPos4* s, const OutVertex* o, uint32_t i, uint32_t j, uint32_t k,
+                                const GeomSetup& G, const PixelState& P, Tri& T) {
+    return SetupLanes16(ScreenLanes(s, o, i, j, k), true, G, P, T);
+}
+
+KORVO_AVX2 bool SetupScreen8(const ScreenPos4* s, const OutVertex* o, uint32_t i, uint32_t j, uint32_t k,
+                             const GeomSetup& G, const PixelState& P, Tri& T) {
+    return SetupLanes8(ScreenLanes(s, o, i, j, k), true, G, P, T);
 }
 
 // The set-up this host runs (the reference path always takes SetupTriangle).
 inline bool SetUp(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck,
                   const GeomSetup& G, const PixelState& P, Tri& T) {
-    if (gAvx512 && !gReferencePath) return SetupTriangle16(a, b, c, cullCheck, G, P, T);
+    if (!gReferencePath && gAvx512) return SetupTriangle16(a, b, c, cullCheck, G, P, T);
+    if (!gReferencePath && gAvx2) return SetupTriangle8(a, b, c, cullCheck, G, P, T);
     return SetupTriangle(a, b, c, cullCheck, G, P, T);
 }
 
@@ -3288,6 +3386,8 @@ struct SetupSink {
         bool drawn;
         if (gAvx512) {
             drawn = SetupScreen16(s, o, i, j, k, G, P, T);
+        } else if (gAvx2) {
+            drawn = SetupScreen8(s, o, i, j, k, G, P, T);
         } else {
             const ScreenVertex a{s[i].x, s[i].y, s[i].z, s[i].iw, &o[i]}, b{s[j].x, s[j].y, s[j].z, s[j].iw, &o[j]};
             const ScreenVertex c{s[k].x, s[k].y, s[k].z, s[k].iw, &o[k]};
