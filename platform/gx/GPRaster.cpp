@@ -3081,13 +3081,14 @@ KORVO_AVX512 inline void MakePlanes16(const PlaneBasis16& B, const OutVertex* co
 }
 
 // Lane i of p's three 64-bit values: the one after it (cyclically) less it.
-KORVO_AVX512 inline __m256i EdgeDeltas(__m256i p) {
+KORVO_AVX2 inline __attribute__((always_inline)) __m256i EdgeDeltas(__m256i p) {
     return _mm256_sub_epi64(_mm256_permute4x64_epi64(p, _MM_SHUFFLE(3, 0, 2, 1)), p);
 }
 
-// Lane k of v.
-KORVO_AVX512 inline float Lane(__m128 v, int k) {
-    return _mm_cvtss_f32(_mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(v), 4 * k)));
+// Lane K of v.
+template <int K>
+inline float Lane(__m128 v) {
+    return _mm_cvtss_f32(_mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(v), 4 * K)));
 }
 
 // The part of SetupTriangle before the planes, on hosts with AVX2: the six coordinates made fixed point
@@ -3166,12 +3167,12 @@ KORVO_AVX2 inline __attribute__((always_inline)) void StoreEdges8(__m256i xs, __
 KORVO_AVX2 inline __attribute__((always_inline)) bool SetupBasis(const SetupLanes& V, BasisValues& B) {
     B.x0 = _mm_cvtss_f32(V.x), B.y0 = _mm_cvtss_f32(V.y);
     const __m128 dxf = _mm_sub_ps(V.x, _mm_set1_ps(B.x0)), dyf = _mm_sub_ps(V.y, _mm_set1_ps(B.y0));
-    B.dx1 = Lane(dxf, 1), B.dy1 = Lane(dyf, 1), B.dx2 = Lane(dxf, 2), B.dy2 = Lane(dyf, 2);
+    B.dx1 = Lane<1>(dxf), B.dy1 = Lane<1>(dyf), B.dx2 = Lane<2>(dxf), B.dy2 = Lane<2>(dyf);
     const float det = B.dx1 * B.dy2 - B.dx2 * B.dy1;
     if (det == 0.0f) return false;
     B.invDet = 1.0f / det;
-    B.z[0] = _mm_cvtss_f32(V.z), B.z[1] = Lane(V.z, 1), B.z[2] = Lane(V.z, 2);
-    B.iw[0] = _mm_cvtss_f32(V.iw), B.iw[1] = Lane(V.iw, 1), B.iw[2] = Lane(V.iw, 2);
+    B.z[0] = _mm_cvtss_f32(V.z), B.z[1] = Lane<1>(V.z), B.z[2] = Lane<2>(V.z);
+    B.iw[0] = _mm_cvtss_f32(V.iw), B.iw[1] = Lane<1>(V.iw), B.iw[2] = Lane<2>(V.iw);
     return true;
 }
 
@@ -3192,7 +3193,7 @@ KORVO_AVX512 inline __attribute__((always_inline)) bool SetupLanes16(SetupLanes 
     if (!SetupBox8(V, cullCheck, G, T, xs, ys)) return false;
     const float x0 = _mm_cvtss_f32(V.x), y0 = _mm_cvtss_f32(V.y);
     const __m128 dxf = _mm_sub_ps(V.x, _mm_set1_ps(x0)), dyf = _mm_sub_ps(V.y, _mm_set1_ps(y0));
-    const float dx1 = Lane(dxf, 1), dy1 = Lane(dyf, 1), dx2 = Lane(dxf, 2), dy2 = Lane(dyf, 2);
+    const float dx1 = Lane<1>(dxf), dy1 = Lane<1>(dyf), dx2 = Lane<2>(dxf), dy2 = Lane<2>(dyf);
     const float det = dx1 * dy2 - dx2 * dy1;
     if (det == 0.0f) return false;
     const PlaneBasis16 B{_mm512_set1_ps(x0),
@@ -3202,8 +3203,8 @@ KORVO_AVX512 inline __attribute__((always_inline)) bool SetupLanes16(SetupLanes 
                          _mm512_set1_ps(dx2),
                          _mm512_set1_ps(dy2),
                          _mm512_set1_ps(1.0f / det),
-                         {_mm_cvtss_f32(V.z), Lane(V.z, 1), Lane(V.z, 2)},
-                         {_mm_cvtss_f32(V.iw), Lane(V.iw, 1), Lane(V.iw, 2)}};
+                         {_mm_cvtss_f32(V.z), Lane<1>(V.z), Lane<2>(V.z)},
+                         {_mm_cvtss_f32(V.iw), Lane<1>(V.iw), Lane<2>(V.iw)}};
     __m512 ax, ay;
     MakePlanes16(B, V.attr, 0, T, ax, ay);
     for (unsigned p0 = 16; p0 < P.numPlanes; p0 += 16) {
