@@ -17,6 +17,7 @@
 #include <bit>
 #include <cmath>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -59,6 +60,9 @@ struct GeomSetup {
     int32_t offX, offY;
     uint32_t cull;
     float lineWidth, pointSize;
+    // The scissor box within the buffer, as a triangle's box is limited to it: its first column four
+    // times then its first row four times; its last column, its last row.
+    int32_t boxFirst[8], boxLast[8];
 } gG;
 
 // Everything a pixel needs, decoded from the registers once per change.
@@ -83,6 +87,9 @@ struct PixelState {
     // The channels and coordinates used, in order: what a triangle handed to the raster threads carries.
     uint8_t numUsedChans, numUsedCoords;
     uint8_t usedChan[2], usedCoord[8];
+    // The planes a triangle sets up, counted as Tri keeps them (z, 1/w, the colours', the texture
+    // coordinates'): up to the last used one.
+    uint8_t numPlanes;
     // Stages that sample a texture, and stages that read a rasterised colour, with their swaps.
     uint32_t numTexStages, numRasStages;
     uint8_t texStage[16], rasStage[16];
@@ -2989,6 +2996,410 @@ bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVer
     return true;
 }
 
+// Tri keeps its planes one after another: z, 1/w, the two colours' components, the eight texture
+// coordinates' components; plane p >= 2 interpolates float p + 2 of an OutVertex.
+constexpr unsigned kTriPlanes = 34;
+static_assert(sizeof(Plane) == 3 * sizeof(float) && offsetof(Tri, iw) == offsetof(Tri, z) + sizeof(Plane) &&
+              offsetof(Tri, col) == offsetof(Tri, z) + 2 * sizeof(Plane) &&
+              offsetof(Tri, tex) == offsetof(Tri, col) + 8 * sizeof(Plane));
+static_assert(offsetof(OutVertex, col) == 4 * sizeof(float) && offsetof(OutVertex, tex) == 12 * sizeof(float) &&
+              sizeof(OutVertex) == 36 * sizeof(float));
+static_assert(offsetof(Tri, px1) == offsetof(Tri, px0) + 4 && offsetof(Tri, py0) == offsetof(Tri, px0) + 8 &&
+              offsetof(Tri, py1) == offsetof(Tri, px0) + 12 && sizeof(Edge) == 32);
+
+// Where the 48 floats a0, ax, ay of sixteen planes go from three registers of sixteen a0s, axes and ays:
+// output register o, lane i takes float 16 o + i of the planes in turn; `first` picks it from the a0s
+// (0 to 15) or the axes (16 up), `third` from the ays, for the lanes in `thirdLanes`.
+struct PlaneInterleave {
+    int32_t first[3][16], third[3][16];
+    uint16_t thirdLanes[3];
+};
+constexpr PlaneInterleave kPlaneInterleave = [] {
+    PlaneInterleave t{};
+    for (unsigned o = 0; o < 3; ++o)
+        for (unsigned i = 0; i < 16; ++i) {
+            const unsigned f = 16 * o + i, p = f / 3, r = f % 3;
+            t.first[o][i] = int32_t(r == 1 ? 16 + p : p);
+            t.third[o][i] = int32_t(p);
+            if (r == 2) t.thirdLanes[o] = uint16_t(t.thirdLanes[o] | 1u << i);
+        }
+    return t;
+}();
+
+// A triangle's vertices for the set-up: screen x, y, z and 1/w, a vertex a lane (the fourth lane a copy
+// of the third), in the order they are set up in, and their transformed vertices.
+struct SetupLanes {
+    __m128 x, y, z, iw;
+    const OutVertex* attr[3];
+};
+
+// What every plane of a triangle shares: the first vertex and the other two relative to it, and 1 / det;
+// and each vertex's z and 1/w.
+struct BasisValues {
+    float x0, y0, dx1, dy1, dx2, dy2, invDet;
+    float z[3], iw[3];
+};
+
+// The same, each value in every lane.
+struct PlaneBasis16 {
+    __m512 x0, y0, dx1, dy1, dx2, dy2, invDet;
+    float z[3], iw[3];
+};
+
+// Planes p0 to p0 + 15 (those below kTriPlanes) of the triangle, a plane a lane, written into T; their
+// ax and ay stay in the registers given. Lane for lane the arithmetic of MakePlane (z and 1/w) and of
+// PlaneBasis::Make4 (the others, divided by w first), so the planes are the same to the bit.
+KORVO_AVX512 inline void MakePlanes16(const PlaneBasis16& B, const OutVertex* const attr[3], unsigned p0, Tri& T,
+                                      __m512& ax, __m512& ay) {
+    const unsigned cnt = std::min(16u, kTriPlanes - p0);
+    const __mmask16 lanes = __mmask16((1u << cnt) - 1);
+    __m512 a[3];
+    for (unsigned k = 0; k < 3; ++k) {
+        const float* src = reinterpret_cast<const float*>(attr[k]) + p0 + 2;
+        const __m512 iw = _mm512_set1_ps(B.iw[k]);
+        if (p0 == 0) {
+            const __m512 zw = _mm512_castps128_ps512(_mm_setr_ps(B.z[k], B.iw[k], 0.0f, 0.0f));
+            const __m512 c = _mm512_mask_loadu_ps(zw, __mmask16(lanes & ~3u), src);
+            a[k] = _mm512_mask_mul_ps(c, __mmask16(~3u), c, iw);
+        } else {
+            a[k] = _mm512_mul_ps(_mm512_maskz_loadu_ps(lanes, src), iw);
+        }
+    }
+    const __m512 da1 = _mm512_sub_ps(a[1], a[0]), da2 = _mm512_sub_ps(a[2], a[0]);
+    ax = _mm512_mul_ps(_mm512_sub_ps(_mm512_mul_ps(da1, B.dy2), _mm512_mul_ps(da2, B.dy1)), B.invDet);
+    ay = _mm512_mul_ps(_mm512_sub_ps(_mm512_mul_ps(da2, B.dx1), _mm512_mul_ps(da1, B.dx2)), B.invDet);
+    const __m512 b = _mm512_sub_ps(_mm512_sub_ps(a[0], _mm512_mul_ps(ax, B.x0)), _mm512_mul_ps(ay, B.y0));
+    float* out = &T.z.a0 + 3 * p0;
+    for (unsigned o = 0; o < 3 && 16 * o < 3 * cnt; ++o) {
+        const __m512i first = _mm512_loadu_si512(kPlaneInterleave.first[o]);
+        const __m512i third = _mm512_loadu_si512(kPlaneInterleave.third[o]);
+        const __m512 r = _mm512_mask_permutexvar_ps(_mm512_permutex2var_ps(b, first, ax),
+                                                    kPlaneInterleave.thirdLanes[o], third, ay);
+        const unsigned floats = std::min(16u, 3 * cnt - 16 * o);
+        _mm512_mask_storeu_ps(out + 16 * o, __mmask16((1u << floats) - 1), r);
+    }
+}
+
+// Lane i of p's three 64-bit values: the one after it (cyclically) less it.
+KORVO_AVX2 inline __attribute__((always_inline)) __m256i EdgeDeltas(__m256i p) {
+    return _mm256_sub_epi64(_mm256_permute4x64_epi64(p, _MM_SHUFFLE(3, 0, 2, 1)), p);
+}
+
+// Lane K of v.
+template <int K>
+inline float Lane(__m128 v) {
+    return _mm_cvtss_f32(_mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(v), 4 * K)));
+}
+
+// The part of SetupTriangle before the planes, on hosts with AVX2: the six coordinates made fixed point
+// at once, the area and the box in 32-bit lanes. Puts V's vertices in set-up order (the area positive)
+// and their fixed-point x and y in 64-bit lanes of xs and ys; false when nothing is to be drawn.
+KORVO_AVX2 inline __attribute__((always_inline)) bool SetupBox8(SetupLanes& V, bool cullCheck, const GeomSetup& G,
+                                                                Tri& T, __m256i& xs, __m256i& ys) {
+    // x0 x1 x2 x2 | y0 y1 y2 y2 in 1/16 pixel as Fix makes them (within its clamp they fit 32 bits).
+    __m256 f = _mm256_mul_ps(_mm256_set_m128(V.y, V.x), _mm256_set1_ps(16.0f));
+    f = _mm256_and_ps(f, _mm256_cmp_ps(f, f, _CMP_ORD_Q));
+    f = _mm256_max_ps(_mm256_min_ps(f, _mm256_set1_ps(1.0e8f)), _mm256_set1_ps(-1.0e8f));
+    const __m256i xy = _mm256_cvtps_epi32(f);
+    // dx0 dx1 dx2 0 | dy0 dy1 dy2 0: edge i runs from vertex i to vertex i + 1 (every difference fits 32
+    // bits). The area, (x1 - x0)(y2 - y0) - (x2 - x0)(y1 - y0), is dx2 dy0 - dx0 dy2.
+    const __m256i d = _mm256_sub_epi32(_mm256_shuffle_epi32(xy, _MM_SHUFFLE(3, 0, 2, 1)), xy);
+    const __m256i dx20 = _mm256_permutevar8x32_epi32(d, _mm256_setr_epi32(2, 0, 0, 0, 0, 0, 0, 0));
+    const __m256i dy02 = _mm256_permutevar8x32_epi32(d, _mm256_setr_epi32(4, 0, 6, 0, 0, 0, 0, 0));
+    const __m128i cross = _mm_mul_epi32(_mm256_castsi256_si128(dx20), _mm256_castsi256_si128(dy02));
+    const int64_t area = _mm_cvtsi128_si64(_mm_sub_epi64(cross, _mm_unpackhi_epi64(cross, cross)));
+    if (area == 0) return false;
+    if (cullCheck) {
+        // Clockwise on screen (positive area with y down) is the front face.
+        bool front = area > 0;
+        if (G.cull == 3) return false;
+        if (G.cull == 2 && !front) return false;
+        if (G.cull == 1 && front) return false;
+    }
+    // Bounding box in pixels, limited by the scissor box and the buffer: px0 and py0 in every lane of
+    // each half of `first`, px1 and py1 of `last`.
+    const __m256i xy2 = _mm256_shuffle_epi32(xy, _MM_SHUFFLE(1, 0, 3, 2));
+    __m256i first = _mm256_min_epi32(xy, xy2), last = _mm256_max_epi32(xy, xy2);
+    first = _mm256_min_epi32(first, _mm256_shuffle_epi32(first, _MM_SHUFFLE(2, 3, 0, 1)));
+    last = _mm256_max_epi32(last, _mm256_shuffle_epi32(last, _MM_SHUFFLE(2, 3, 0, 1)));
+    first = _mm256_max_epi32(_mm256_srai_epi32(_mm256_add_epi32(first, _mm256_set1_epi32(7)), 4),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(G.boxFirst)));
+    last = _mm256_min_epi32(_mm256_srai_epi32(_mm256_sub_epi32(last, _mm256_set1_epi32(8)), 4),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(G.boxLast)));
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(first, last)))) return false;
+    const __m256i box = _mm256_unpacklo_epi32(first, last);  // px0 px1 .. | py0 py1 ..
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&T.px0),
+                     _mm_unpacklo_epi64(_mm256_castsi256_si128(box), _mm256_extracti128_si256(box, 1)));
+
+    xs = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(xy));
+    ys = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(xy, 1));
+    if (area < 0) {
+        std::swap(V.attr[1], V.attr[2]);
+        V.x = _mm_shuffle_ps(V.x, V.x, _MM_SHUFFLE(3, 1, 2, 0)), V.y = _mm_shuffle_ps(V.y, V.y, _MM_SHUFFLE(3, 1, 2, 0));
+        V.z = _mm_shuffle_ps(V.z, V.z, _MM_SHUFFLE(3, 1, 2, 0));
+        V.iw = _mm_shuffle_ps(V.iw, V.iw, _MM_SHUFFLE(3, 1, 2, 0));
+        xs = _mm256_permute4x64_epi64(xs, _MM_SHUFFLE(3, 1, 2, 0));
+        ys = _mm256_permute4x64_epi64(ys, _MM_SHUFFLE(3, 1, 2, 0));
+    }
+    return true;
+}
+
+// The edges of the triangle of fixed-point vertices xs, ys (in set-up order) into T.
+KORVO_AVX2 inline __attribute__((always_inline)) void StoreEdges8(__m256i xs, __m256i ys, Tri& T) {
+    const __m256i dx = EdgeDeltas(xs), dy = EdgeDeltas(ys);
+    // Edges: a = -dy, b = dx, c = dy xi - dx yi, and the bias 0 on top and left edges (dy < 0, or dy = 0
+    // with dx > 0), 1 elsewhere; then one edge a register.
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ea = _mm256_sub_epi64(zero, dy);
+    const __m256i ec = _mm256_sub_epi64(_mm256_mul_epi32(dy, xs), _mm256_mul_epi32(dx, ys));
+    const __m256i topLeft = _mm256_or_si256(
+        _mm256_cmpgt_epi64(zero, dy), _mm256_and_si256(_mm256_cmpeq_epi64(dy, zero), _mm256_cmpgt_epi64(dx, zero)));
+    const __m256i bias = _mm256_andnot_si256(topLeft, _mm256_set1_epi64x(1));
+    const __m256i ab02 = _mm256_unpacklo_epi64(ea, dx), ab13 = _mm256_unpackhi_epi64(ea, dx);
+    const __m256i cs02 = _mm256_unpacklo_epi64(ec, bias), cs13 = _mm256_unpackhi_epi64(ec, bias);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&T.e[0]), _mm256_permute2x128_si256(ab02, cs02, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&T.e[1]), _mm256_permute2x128_si256(ab13, cs13, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&T.e[2]), _mm256_permute2x128_si256(ab02, cs02, 0x31));
+}
+
+// What every plane of a triangle shares: the first vertex and the other two relative to it, and 1 / det
+// (det as SetupTriangle finds it); and each vertex's z and 1/w. False when det is 0.
+KORVO_AVX2 inline __attribute__((always_inline)) bool SetupBasis(const SetupLanes& V, BasisValues& B) {
+    B.x0 = _mm_cvtss_f32(V.x), B.y0 = _mm_cvtss_f32(V.y);
+    const __m128 dxf = _mm_sub_ps(V.x, _mm_set1_ps(B.x0)), dyf = _mm_sub_ps(V.y, _mm_set1_ps(B.y0));
+    B.dx1 = Lane<1>(dxf), B.dy1 = Lane<1>(dyf), B.dx2 = Lane<2>(dxf), B.dy2 = Lane<2>(dyf);
+    const float det = B.dx1 * B.dy2 - B.dx2 * B.dy1;
+    if (det == 0.0f) return false;
+    B.invDet = 1.0f / det;
+    B.z[0] = _mm_cvtss_f32(V.z), B.z[1] = Lane<1>(V.z), B.z[2] = Lane<2>(V.z);
+    B.iw[0] = _mm_cvtss_f32(V.iw), B.iw[1] = Lane<1>(V.iw), B.iw[2] = Lane<2>(V.iw);
+    return true;
+}
+
+// Whether T is flat (see Tri) and whether every pixel passes the alpha compare, from its planes.
+inline void SetupFlags(const PixelState& P, Tri& T) {
+    T.flat = P.numTexStages == 0 && T.iw.ax == 0.0f && T.iw.ay == 0.0f;
+    for (unsigned i = 0; i < P.numUsedChans && T.flat; ++i)
+        for (const Plane& c : T.col[P.usedChan[i]]) T.flat = T.flat && c.ax == 0.0f && c.ay == 0.0f;
+    T.alphaPasses = P.alphaRasMin == 0 ||
+                    (P.alphaRasMin > 0 && RasLowerBound(T, T.col[P.alphaRasChan][P.alphaRasComp]) >= P.alphaRasMin);
+}
+
+// SetupTriangle on hosts with AVX-512, giving the same triangle: SetupBox8, the planes sixteen at a time
+// (only up to the last the state uses), the edges.
+KORVO_AVX512 inline __attribute__((always_inline)) bool SetupLanes16(SetupLanes V, bool cullCheck,
+                                                                     const GeomSetup& G, const PixelState& P, Tri& T) {
+    __m256i xs, ys;
+    if (!SetupBox8(V, cullCheck, G, T, xs, ys)) return false;
+    const float x0 = _mm_cvtss_f32(V.x), y0 = _mm_cvtss_f32(V.y);
+    const __m128 dxf = _mm_sub_ps(V.x, _mm_set1_ps(x0)), dyf = _mm_sub_ps(V.y, _mm_set1_ps(y0));
+    const float dx1 = Lane<1>(dxf), dy1 = Lane<1>(dyf), dx2 = Lane<2>(dxf), dy2 = Lane<2>(dyf);
+    const float det = dx1 * dy2 - dx2 * dy1;
+    if (det == 0.0f) return false;
+    const PlaneBasis16 B{_mm512_set1_ps(x0),
+                         _mm512_set1_ps(y0),
+                         _mm512_set1_ps(dx1),
+                         _mm512_set1_ps(dy1),
+                         _mm512_set1_ps(dx2),
+                         _mm512_set1_ps(dy2),
+                         _mm512_set1_ps(1.0f / det),
+                         {_mm_cvtss_f32(V.z), Lane<1>(V.z), Lane<2>(V.z)},
+                         {_mm_cvtss_f32(V.iw), Lane<1>(V.iw), Lane<2>(V.iw)}};
+    __m512 ax, ay;
+    MakePlanes16(B, V.attr, 0, T, ax, ay);
+    for (unsigned p0 = 16; p0 < P.numPlanes; p0 += 16) {
+        __m512 ax2, ay2;
+        MakePlanes16(B, V.attr, p0, T, ax2, ay2);
+    }
+    T.flat = false;
+    if (P.numTexStages == 0) {
+        // 1/w and every used colour level.
+        const __mmask16 need = __mmask16(2u | (P.useChan[0] ? 0x3Cu : 0u) | (P.useChan[1] ? 0x3C0u : 0u));
+        const __m512 zero = _mm512_setzero_ps();
+        const __mmask16 level = _mm512_cmp_ps_mask(ax, zero, _CMP_EQ_OQ) & _mm512_cmp_ps_mask(ay, zero, _CMP_EQ_OQ);
+        T.flat = (level & need) == need;
+    }
+    T.alphaPasses = P.alphaRasMin == 0 ||
+                    (P.alphaRasMin > 0 && RasLowerBound(T, T.col[P.alphaRasChan][P.alphaRasComp]) >= P.alphaRasMin);
+    StoreEdges8(xs, ys, T);
+    return true;
+}
+
+// MakePlanes16 eight planes at a time, on hosts with AVX2.
+KORVO_AVX2 inline void MakePlanes8(const BasisValues& B, const OutVertex* const attr[3], unsigned p0, unsigned n,
+                                   Tri& T) {
+    const unsigned cnt = std::min(8u, n - p0);
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(cnt)), step);
+    __m256 a[3];
+    for (unsigned k = 0; k < 3; ++k) {
+        const float* src = reinterpret_cast<const float*>(attr[k]) + p0 + 2;
+        // (Lanes past n take what follows, where that is still within the vertex.)
+        const __m256 c = p0 + 2 + 8 <= sizeof(OutVertex) / sizeof(float) ? _mm256_loadu_ps(src)
+                                                                           : _mm256_maskload_ps(src, lanes);
+        a[k] = _mm256_mul_ps(c, _mm256_set1_ps(B.iw[k]));
+        // z and 1/w in lanes 0 and 1, not divided by w.
+        if (p0 == 0) a[k] = _mm256_blend_ps(a[k], _mm256_setr_ps(B.z[k], B.iw[k], 0, 0, 0, 0, 0, 0), 0x3);
+    }
+    const __m256 dx1 = _mm256_set1_ps(B.dx1), dy1 = _mm256_set1_ps(B.dy1), dx2 = _mm256_set1_ps(B.dx2);
+    const __m256 dy2 = _mm256_set1_ps(B.dy2), invDet = _mm256_set1_ps(B.invDet);
+    const __m256 da1 = _mm256_sub_ps(a[1], a[0]), da2 = _mm256_sub_ps(a[2], a[0]);
+    const __m256 ax = _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(da1, dy2), _mm256_mul_ps(da2, dy1)), invDet);
+    const __m256 ay = _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(da2, dx1), _mm256_mul_ps(da1, dx2)), invDet);
+    const __m256 b = _mm256_sub_ps(_mm256_sub_ps(a[0], _mm256_mul_ps(ax, _mm256_set1_ps(B.x0))),
+                                   _mm256_mul_ps(ay, _mm256_set1_ps(B.y0)));
+    alignas(32) float fb[8], fx[8], fy[8];
+    _mm256_store_ps(fb, b), _mm256_store_ps(fx, ax), _mm256_store_ps(fy, ay);
+    Plane* out = &T.z + p0;
+    for (unsigned i = 0; i < cnt; ++i) out[i] = {fb[i], fx[i], fy[i]};
+}
+
+// SetupTriangle on hosts with AVX2, giving the same triangle: SetupBox8, the planes eight at a time
+// (only up to the last the state uses), the edges.
+KORVO_AVX2 inline __attribute__((always_inline)) bool SetupLanes8(SetupLanes V, bool cullCheck, const GeomSetup& G,
+                                                                  const PixelState& P, Tri& T) {
+    BasisValues B;
+    __m256i xs, ys;
+    if (!SetupBox8(V, cullCheck, G, T, xs, ys) || !SetupBasis(V, B)) return false;
+    for (unsigned p0 = 0; p0 < P.numPlanes; p0 += 8) MakePlanes8(B, V.attr, p0, P.numPlanes, T);
+    SetupFlags(P, T);
+    StoreEdges8(xs, ys, T);
+    return true;
+}
+
+KORVO_AVX512 bool SetupTriangle16(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck,
+                                  const GeomSetup& G, const PixelState& P, Tri& T) {
+    const SetupLanes V{_mm_setr_ps(a.x, b.x, c.x, c.x), _mm_setr_ps(a.y, b.y, c.y, c.y),
+                       _mm_setr_ps(a.z, b.z, c.z, c.z), _mm_setr_ps(a.iw, b.iw, c.iw, c.iw), {a.attr, b.attr, c.attr}};
+    return SetupLanes16(V, cullCheck, G, P, T);
+}
+
+KORVO_AVX2 bool SetupTriangle8(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck,
+                               const GeomSetup& G, const PixelState& P, Tri& T) {
+    const SetupLanes V{_mm_setr_ps(a.x, b.x, c.x, c.x), _mm_setr_ps(a.y, b.y, c.y, c.y),
+                       _mm_setr_ps(a.z, b.z, c.z, c.z), _mm_setr_ps(a.iw, b.iw, c.iw, c.iw), {a.attr, b.attr, c.attr}};
+    return SetupLanes8(V, cullCheck, G, P, T);
+}
+
+// A vertex's screen position and 1/w, as ScreenPos gives them.
+struct alignas(16) ScreenPos4 {
+    float x, y, z, iw;
+};
+
+// A thread's working room for setting up primitives: their transformed vertices, and for the direct
+// set-up their screen positions and which of them lie outside the clip volume.
+struct GeomScratch {
+    std::vector<OutVertex> verts;
+    std::vector<ScreenPos4> screen;
+    std::vector<uint8_t> outside;
+};
+
+// The screen positions of vertices o[0, n) and whether each lies outside the clip volume (as TriangleTo's
+// test), four vertices at a time: lane for lane the arithmetic of ScreenPos.
+void ScreenVertices(const GeomSetup& G, const OutVertex* o, uint32_t n, ScreenPos4* s,
+                                   uint8_t* outside) {
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), margin = _mm_set1_ps(1e-6f);
+    const __m128 sign = _mm_set1_ps(-0.0f), off = _mm_set1_ps(float(gxreg::kScreenOffset));
+    const __m128 vsx = _mm_set1_ps(G.vsx), vsy = _mm_set1_ps(G.vsy), vsz = _mm_set1_ps(G.vsz);
+    const __m128 vox = _mm_set1_ps(G.vox), voy = _mm_set1_ps(G.voy), voz = _mm_set1_ps(G.voz);
+    for (uint32_t i = 0; i < n; i += 4) {
+        const uint32_t cnt = std::min(4u, n - i);
+        // x, y, z, w of four vertices (the last repeated past n), transposed to a vertex a lane.
+        __m128 x = _mm_loadu_ps(o[i].clip), y = _mm_loadu_ps(o[i + std::min(1u, cnt - 1)].clip);
+        __m128 z = _mm_loadu_ps(o[i + std::min(2u, cnt - 1)].clip), w = _mm_loadu_ps(o[i + cnt - 1].clip);
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        const __m128 out = _mm_or_ps(_mm_or_ps(_mm_cmplt_ps(_mm_add_ps(z, w), zero),
+                                               _mm_cmplt_ps(_mm_xor_ps(z, sign), zero)),
+                                     _mm_cmplt_ps(_mm_sub_ps(w, margin), zero));
+        const uint32_t bits = uint32_t(_mm_movemask_ps(out));
+        const __m128 iw = _mm_and_ps(_mm_div_ps(one, w), _mm_cmpneq_ps(w, zero));
+        __m128 sx = _mm_sub_ps(_mm_add_ps(vox, _mm_mul_ps(_mm_mul_ps(vsx, x), iw)), off);
+        __m128 sy = _mm_sub_ps(_mm_add_ps(voy, _mm_mul_ps(_mm_mul_ps(vsy, y), iw)), off);
+        __m128 sz = _mm_add_ps(voz, _mm_mul_ps(_mm_mul_ps(vsz, z), iw));
+        __m128 sw = iw;
+        _MM_TRANSPOSE4_PS(sx, sy, sz, sw);
+        const __m128 v[4] = {sx, sy, sz, sw};
+        for (uint32_t k = 0; k < cnt; ++k) {
+            _mm_store_ps(&s[i + k].x, v[k]);
+            outside[i + k] = uint8_t((bits >> k) & 1);
+        }
+    }
+}
+
+// The triangle of vertices o[i], o[j], o[k] from their screen positions s, transposed to a vertex a lane
+// (the fourth a copy of the third).
+inline SetupLanes ScreenLanes(const ScreenPos4* s, const OutVertex* o, uint32_t i, uint32_t j, uint32_t k) {
+    const __m128 a = _mm_load_ps(&s[i].x), b = _mm_load_ps(&s[j].x), c = _mm_load_ps(&s[k].x);
+    const __m128 lo = _mm_unpacklo_ps(a, b), hi = _mm_unpackhi_ps(a, b);  // xa xb ya yb, za zb wa wb
+    const __m128 clo = _mm_unpacklo_ps(c, c), chi = _mm_unpackhi_ps(c, c);
+    return {_mm_movelh_ps(lo, clo), _mm_movehl_ps(clo, lo), _mm_movelh_ps(hi, chi), _mm_movehl_ps(chi, hi),
+            {&o[i], &o[j], &o[k]}};
+}
+
+KORVO_AVX512 bool SetupScreen16(const ScreenPos4* s, const OutVertex* o, uint32_t i, uint32_t j, uint32_t k,
+                                const GeomSetup& G, const PixelState& P, Tri& T) {
+    return SetupLanes16(ScreenLanes(s, o, i, j, k), true, G, P, T);
+}
+
+KORVO_AVX2 bool SetupScreen8(const ScreenPos4* s, const OutVertex* o, uint32_t i, uint32_t j, uint32_t k,
+                             const GeomSetup& G, const PixelState& P, Tri& T) {
+    return SetupLanes8(ScreenLanes(s, o, i, j, k), true, G, P, T);
+}
+
+// The set-up this host runs (the reference path always takes SetupTriangle).
+inline bool SetUp(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck,
+                  const GeomSetup& G, const PixelState& P, Tri& T) {
+    if (!gReferencePath && gAvx512) return SetupTriangle16(a, b, c, cullCheck, G, P, T);
+    if (!gReferencePath && gAvx2) return SetupTriangle8(a, b, c, cullCheck, G, P, T);
+    return SetupTriangle(a, b, c, cullCheck, G, P, T);
+}
+
+// Sets up the triangles PrimitiveTo gives in places `out` provides: out.Take() gives a Tri to fill, then
+// out.Keep() draws or keeps it once set up, out.Drop() when nothing is to be drawn.
+template <typename Out>
+struct SetupSink {
+    const GeomSetup& G;
+    const PixelState& P;
+    Out& out;
+    GeomScratch& scratch;
+    // Off the reference path, triangles within the clip volume are set up straight from their vertices'
+    // screen positions, found for a whole primitive at once.
+    bool direct = !gReferencePath;
+    void operator()(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck) {
+        Tri& T = out.Take();
+        if (SetUp(a, b, c, cullCheck, G, P, T)) out.Keep();
+        else out.Drop();
+    }
+    // Before the triangles of a primitive of vertices o[0, n).
+    void Prepare(const OutVertex* o, uint32_t n) {
+        if (!direct) return;
+        if (scratch.screen.size() < n) scratch.screen.resize(n), scratch.outside.resize(n);
+        ScreenVertices(G, o, n, scratch.screen.data(), scratch.outside.data());
+    }
+    // True when the triangle of vertices o[i], o[j], o[k] is done with (drawn, or nothing to draw); false,
+    // with nothing done, when it is to go the common way (it needs clipping, or the set-up is not direct).
+    bool Direct(const OutVertex* o, uint32_t i, uint32_t j, uint32_t k) {
+        if (!direct) return false;
+        const uint8_t* outside = scratch.outside.data();
+        if (outside[i] | outside[j] | outside[k]) return false;
+        Tri& T = out.Take();
+        const ScreenPos4* s = scratch.screen.data();
+        bool drawn;
+        if (gAvx512) {
+            drawn = SetupScreen16(s, o, i, j, k, G, P, T);
+        } else if (gAvx2) {
+            drawn = SetupScreen8(s, o, i, j, k, G, P, T);
+        } else {
+            const ScreenVertex a{s[i].x, s[i].y, s[i].z, s[i].iw, &o[i]}, b{s[j].x, s[j].y, s[j].z, s[j].iw, &o[j]};
+            const ScreenVertex c{s[k].x, s[k].y, s[k].z, s[k].iw, &o[k]};
+            drawn = SetupTriangle(a, b, c, true, G, P, T);
+        }
+        if (drawn) out.Keep();
+        else out.Drop();
+        return true;
+    }
+};
+
 // --- geometry: clipping, the screen, primitives into triangles ----------------------------------------
 
 // Screen position and 1/w of a vertex: x, y, z, 1/w.
@@ -3039,8 +3450,10 @@ unsigned ClipPoly(const OutVertex* in, unsigned n, OutVertex* out, DistFn dist) 
 // A triangle clipped and mapped to the screen; each resulting screen triangle goes to
 // sink(a, b, c, cullCheck).
 template <typename Sink>
-void TriangleTo(const OutVertex& a, const OutVertex& b, const OutVertex& c, const GeomSetup& G, Sink& sink) {
+void TriangleTo(const OutVertex* o, uint32_t i, uint32_t j, uint32_t k, const GeomSetup& G, Sink& sink) {
     if (G.cull == 3) return;
+    if (sink.Direct(o, i, j, k)) return;
+    const OutVertex &a = o[i], &b = o[j], &c = o[k];
     auto inside = [](const OutVertex& v) { return !(NearDist(v) < 0.0f || FarDist(v) < 0.0f || WDist(v) < 0.0f); };
     if (inside(a) && inside(b) && inside(c)) {
         sink(ToScreen(G, a), ToScreen(G, b), ToScreen(G, c), true);
@@ -3099,26 +3512,27 @@ void PointTo(const OutVertex& a, const GeomSetup& G, Sink& sink) {
 // The triangles of a primitive (its command's upper five bits) of n vertices, in drawing order.
 template <typename Sink>
 void PrimitiveTo(uint32_t prim, const OutVertex* o, uint32_t n, const GeomSetup& G, Sink& sink) {
+    if (prim >= 0x80 && prim <= 0xA0) sink.Prepare(o, n);
     switch (prim) {
         case 0x80:  // quads
         case 0x88:
             for (uint32_t i = 0; i + 3 < n; i += 4) {
-                TriangleTo(o[i], o[i + 1], o[i + 2], G, sink);
-                TriangleTo(o[i], o[i + 2], o[i + 3], G, sink);
+                TriangleTo(o, i, i + 1, i + 2, G, sink);
+                TriangleTo(o, i, i + 2, i + 3, G, sink);
             }
             break;
         case 0x90:
-            for (uint32_t i = 0; i + 2 < n; i += 3) TriangleTo(o[i], o[i + 1], o[i + 2], G, sink);
+            for (uint32_t i = 0; i + 2 < n; i += 3) TriangleTo(o, i, i + 1, i + 2, G, sink);
             break;
         case 0x98:
             // Every other triangle of a strip has its first two vertices swapped to keep the winding.
             for (uint32_t i = 0; i + 2 < n; ++i) {
-                if (i & 1) TriangleTo(o[i + 1], o[i], o[i + 2], G, sink);
-                else TriangleTo(o[i], o[i + 1], o[i + 2], G, sink);
+                if (i & 1) TriangleTo(o, i + 1, i, i + 2, G, sink);
+                else TriangleTo(o, i, i + 1, i + 2, G, sink);
             }
             break;
         case 0xA0:
-            for (uint32_t i = 1; i + 1 < n; ++i) TriangleTo(o[0], o[i], o[i + 1], G, sink);
+            for (uint32_t i = 1; i + 1 < n; ++i) TriangleTo(o, 0, i, i + 1, G, sink);
             break;
         case 0xA8:
             for (uint32_t i = 0; i + 1 < n; i += 2) LineTo(o[i], o[i + 1], G, sink);
@@ -3237,11 +3651,9 @@ void MakeChunks(Batch& b, uint32_t target) {
 }
 
 // Loads, transforms, clips, sets up and bins the primitives of chunk `ci`.
-void SetupChunk(Batch& b, uint32_t ci, std::vector<OutVertex>& verts) {
+void SetupChunk(Batch& b, uint32_t ci, GeomScratch& gs) {
     Chunk& ch = *b.chunks[ci];
-    std::vector<Tri>& tris = ch.tris;
-    std::vector<RowRange>& rows = ch.rows;
-    tris.clear(), rows.clear();
+    ch.tris.clear(), ch.rows.clear();
     ch.pixels = 0;
     for (auto& bin : ch.bins) bin.clear();
     uint64_t bands = 0;
@@ -3251,30 +3663,37 @@ void SetupChunk(Batch& b, uint32_t ci, std::vector<OutVertex>& verts) {
         const XfSnapshot& X = *b.xfs[r.xf];
         const GeomSetup& G = b.geoms[r.geom];
         const PixelState& P = b.states[r.state];
+        std::vector<OutVertex>& verts = gs.verts;
         verts.resize(r.n);
         const uint8_t* p = b.bytes.data() + r.data;
         TransformVertices(X.X, X.mem, L, p, r.n, verts.data());
-        auto sink = [&](const ScreenVertex& a, const ScreenVertex& bb, const ScreenVertex& c, bool cullCheck) {
-            Tri& T = tris.emplace_back();
-            if (!SetupTriangle(a, bb, c, cullCheck, G, P, T)) {
-                tris.pop_back();
-                return;
+        // Each triangle set up goes to the chunk's list, binned into the bands its rows reach.
+        struct Out {
+            Chunk& ch;
+            uint64_t& bands;
+            const PixelState& P;
+            uint32_t state;
+            Tri& Take() { return ch.tris.emplace_back(); }
+            void Drop() { ch.tris.pop_back(); }
+            void Keep() {
+                Tri& T = ch.tris.back();
+                T.state = state;
+                ch.pixels += uint64_t(T.px1 - T.px0 + 1) * uint64_t(T.py1 - T.py0 + 1);
+                const int32_t e0 = T.py0 - P.offY, e1 = T.py1 - P.offY;
+                const uint32_t idx = uint32_t(ch.rows.size());
+                ch.rows.push_back({e0, e1});
+                const uint64_t width = uint64_t(T.px1 - T.px0 + 1);
+                for (int32_t k = e0 / kBandRows; k <= e1 / kBandRows; ++k) {
+                    ch.bins[k].push_back(idx);
+                    const uint64_t bit = uint64_t(1) << k;
+                    if (!(bands & bit)) ch.cost[k] = 0;
+                    bands |= bit;
+                    const int32_t r0 = std::max(e0, k * kBandRows), r1 = std::min(e1, k * kBandRows + kBandRows - 1);
+                    ch.cost[k] += kTriangleCost + uint64_t(r1 - r0 + 1) * width;
+                }
             }
-            T.state = r.state;
-            ch.pixels += uint64_t(T.px1 - T.px0 + 1) * uint64_t(T.py1 - T.py0 + 1);
-            const int32_t e0 = T.py0 - P.offY, e1 = T.py1 - P.offY;
-            const uint32_t idx = uint32_t(rows.size());
-            rows.push_back({e0, e1});
-            const uint64_t width = uint64_t(T.px1 - T.px0 + 1);
-            for (int32_t k = e0 / kBandRows; k <= e1 / kBandRows; ++k) {
-                ch.bins[k].push_back(idx);
-                const uint64_t bit = uint64_t(1) << k;
-                if (!(bands & bit)) ch.cost[k] = 0;
-                bands |= bit;
-                const int32_t r0 = std::max(e0, k * kBandRows), r1 = std::min(e1, k * kBandRows + kBandRows - 1);
-                ch.cost[k] += kTriangleCost + uint64_t(r1 - r0 + 1) * width;
-            }
-        };
+        } out{ch, bands, P, r.state};
+        SetupSink<Out> sink{G, P, out, gs};
         PrimitiveTo(r.prim, verts.data(), r.n, G, sink);
     }
     ch.bands = bands;
@@ -3348,12 +3767,12 @@ public:
     }
     // Waits until batch b is drawn (it must have been handed over), taking work meanwhile with the
     // caller's scratch.
-    void Wait(const Batch& b, Scratch& sc, std::vector<OutVertex>& verts) {
-        Help([&] { return firstSeq_ > b.seq; }, sc, verts);
+    void Wait(const Batch& b, Scratch& sc, GeomScratch& gs) {
+        Help([&] { return firstSeq_ > b.seq; }, sc, gs);
     }
     // Waits until every batch handed over is drawn, taking work meanwhile.
-    void WaitAll(Scratch& sc, std::vector<OutVertex>& verts) {
-        Help([&] { return queued_ == 0; }, sc, verts);
+    void WaitAll(Scratch& sc, GeomScratch& gs) {
+        Help([&] { return queued_ == 0; }, sc, gs);
     }
     // Waits until every batch handed over is drawn, leaving the work to the pool's threads.
     void WaitAll() {
@@ -3488,15 +3907,15 @@ private:
             if (t >= 0) wake_[t].notify_one();
     }
 
-    static void Do(const Job& j, Scratch& sc, std::vector<OutVertex>& verts) {
-        if (j.chunk >= 0) SetupChunk(*j.b, uint32_t(j.chunk), verts);
+    static void Do(const Job& j, Scratch& sc, GeomScratch& gs) {
+        if (j.chunk >= 0) SetupChunk(*j.b, uint32_t(j.chunk), gs);
         else DrawBand(*j.b, uint32_t(j.band), sc);
     }
 
     // The waiting thread's loop: takes work until `drawn` holds, and sleeps while there is none to take
     // (the pool's threads finish what they have in hand). Leaves a pool thread awake for work left over.
     template <class Pred>
-    void Help(Pred drawn, Scratch& sc, std::vector<OutVertex>& verts) {
+    void Help(Pred drawn, Scratch& sc, GeomScratch& gs) {
         std::unique_lock<std::mutex> l(m_);
         Job j{};
         int woken[2];
@@ -3508,7 +3927,7 @@ private:
             }
             l.unlock();
             Notify(woken);
-            Do(j, sc, verts);
+            Do(j, sc, gs);
             l.lock();
             FinishLocked(j);
         }
@@ -3520,7 +3939,7 @@ private:
 
     void Work(unsigned self) {
         Scratch sc;
-        std::vector<OutVertex> verts;
+        GeomScratch gs;
         std::unique_lock<std::mutex> l(m_);
         for (;;) {
             Job j{};
@@ -3534,7 +3953,7 @@ private:
             }
             l.unlock();
             Notify(woken);
-            Do(j, sc, verts);
+            Do(j, sc, gs);
             l.lock();
             FinishLocked(j);
         }
@@ -3607,16 +4026,16 @@ void ClearBatch(Batch& b) {
 // changes no pixel: every triangle is drawn in order either way.
 constexpr uint32_t kInlineVertices = 256;
 constexpr uint64_t kInlinePixels = 8192;
-std::vector<OutVertex> gMainVerts;
+GeomScratch gMainGeom;  // the processor thread's
 
 void Submit() {
     Batch& b = gBatch[gFill];
     if (b.prims.empty()) return;
     if (b.vertices <= kInlineVertices) {
         MakeChunks(b, ~0u);  // one chunk
-        SetupChunk(b, 0, gMainVerts);
+        SetupChunk(b, 0, gMainGeom);
         if (b.chunks[0]->pixels <= kInlinePixels) {
-            gPool->WaitAll(gMainScratch, gMainVerts);  // what was handed over before is drawn first
+            gPool->WaitAll(gMainScratch, gMainGeom);  // what was handed over before is drawn first
             for (uint32_t k = 0; k < kBands; ++k) DrawBand(b, k, gMainScratch);
             ClearBatch(b);
             return;
@@ -3630,7 +4049,7 @@ void Submit() {
     gBatchVertices = std::min(gBatchVertices * 2, kMaxBatchVertices);
     gFill = (gFill + 1) % kRing;
     Batch& next = gBatch[gFill];
-    if (next.handedOver) gPool->Wait(next, gMainScratch, gMainVerts);
+    if (next.handedOver) gPool->Wait(next, gMainScratch, gMainGeom);
     next.handedOver = false;
     ClearBatch(next);
 }
@@ -3745,6 +4164,11 @@ void PrepareRaster() {
     uint32_t lp = s.bp[gxreg::kBPLinePtWidth];
     gG.lineWidth = float(Bits(lp, 0, 8)) / 6.0f;
     gG.pointSize = float(Bits(lp, 8, 8)) / 6.0f;
+    for (unsigned i = 0; i < 4; ++i) {
+        gG.boxFirst[i] = std::max(gG.scL + gG.offX, gG.offX), gG.boxFirst[4 + i] = std::max(gG.scT + gG.offY, gG.offY);
+        gG.boxLast[i] = std::min(gG.scR + gG.offX, gG.offX + kEfbWidth - 1);
+        gG.boxLast[4 + i] = std::min(gG.scB + gG.offY, gG.offY + kEfbHeight - 1);
+    }
 
     // The pixel state is built afresh and replaces the current one only when something differs, so
     // that register loads that do not touch pixels (matrices, vertex formats) cost no new copy.
@@ -3812,6 +4236,9 @@ void PrepareRaster() {
         if (n.useChan[c]) n.usedChan[n.numUsedChans++] = c;
     for (uint8_t t = 0; t < 8; ++t)
         if (n.useCoord[t]) n.usedCoord[n.numUsedCoords++] = t;
+    n.numPlanes = uint8_t(n.numUsedCoords  ? 13 + 3 * n.usedCoord[n.numUsedCoords - 1]
+                          : n.numUsedChans ? 6 + 4 * n.usedChan[n.numUsedChans - 1]
+                                           : 2);
     for (uint32_t m = 0; m < 8; ++m)
         if (mapUsed[m]) GetTexView(m, n.tex[m]);
     SetAlphaRasMin(n);
@@ -3845,7 +4272,7 @@ void RasterFlush() {
         return;
     }
     Submit();
-    gPool->WaitAll(gMainScratch, gMainVerts);
+    gPool->WaitAll(gMainScratch, gMainGeom);
     ForgetDepthTiles();
     gBatchVertices = kFirstBatchVertices;
     // Every batch is drawn: what they refer to may now change.
@@ -3865,10 +4292,14 @@ void RasterHandOver() {
 }
 
 void DrawPrimitive(uint32_t prim, const OutVertex* v, uint32_t n) {
-    auto sink = [](const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck) {
+    // Each triangle is drawn as soon as it is set up.
+    struct Out {
         Tri T;
-        if (SetupTriangle(a, b, c, cullCheck, gG, gPix, T)) DrawRows(T, gPix, gMainScratch, T.py0, T.py1);
-    };
+        Tri& Take() { return T; }
+        void Drop() {}
+        void Keep() { DrawRows(T, gPix, gMainScratch, T.py0, T.py1); }
+    } out;
+    SetupSink<Out> sink{gG, gPix, out, gMainGeom};
     PrimitiveTo(prim, v, n, gG, sink);
 }
 

@@ -280,7 +280,8 @@ private:
     }
 
     void TexGens() {
-        uint8_t n = uint8_t(1 + r_.Below(3));
+        // Mostly a few, now and then up to all eight (each texture coordinate has its own planes).
+        uint8_t n = uint8_t(1 + (r_.Chance(20) ? r_.Below(8) : r_.Below(3)));
         GXSetNumTexGens(n);
         for (uint8_t i = 0; i < n; ++i) {
             static const GXTexGenSrc kSrc[4] = {GX_TG_TEX0, GX_TG_TEX1, GX_TG_POS, GX_TG_NRM};
