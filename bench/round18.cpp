@@ -41,9 +41,10 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The field a "top-level mode M at frame N" line names, or -1 when LINE is not one for mode M.
+// The game frame a "top-level mode M at game frame N, field F" line names, or -1 when LINE is not one for
+// mode M.
 long ModeLine(const std::string& line, int mode) {
-    const std::string head = "korvo: top-level mode " + std::to_string(mode) + " at frame ";
+    const std::string head = "korvo: top-level mode " + std::to_string(mode) + " at game frame ";
     return line.rfind(head, 0) == 0 ? std::atol(line.c_str() + head.size()) : -1;
 }
 
