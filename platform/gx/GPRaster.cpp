@@ -3569,8 +3569,10 @@ static_assert(kBandRows % kTile == 0, "a row of depth tiles must lie in one band
 // Vertices handed over at a time (a longer primitive goes whole): few after a flush, so that the raster
 // threads start while the rest of the field is still being recorded (a round's field often records only
 // a few thousand vertices between flushes: with a larger first batch the threads waited for the flush),
-// then more, so that they meet less often.
-constexpr uint32_t kFirstBatchVertices = 512, kMaxBatchVertices = 65536;
+// then more, so that they meet less often. The largest batch bounds the memory of the ring: each of its
+// batches keeps about 530 bytes of set-up a triangle (16,384 vertices of separate triangles come to about
+// 3 MB); four times as many drew no faster and took some 40 MB more.
+constexpr uint32_t kFirstBatchVertices = 512, kMaxBatchVertices = 16384;
 constexpr unsigned kMaxThreads = 8;
 // Batches: the one being recorded and up to kRing - 1 handed over.
 constexpr unsigned kRing = 4;
