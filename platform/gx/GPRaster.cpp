@@ -2930,19 +2930,20 @@ int32_t RasLowerBound(const Tri& T, const Plane& p) {
     return cv >= 255.0f ? 255 : int32_t(cv);
 }
 
+// Whether a triangle of signed screen area AREA is culled by the geometry's cull mode (1: front faces,
+// 2: back faces, 3: all). Clockwise on screen (positive area with y down) is the front face.
+inline bool Culled(int64_t area, const GeomSetup& G) {
+    const bool front = area > 0;
+    return G.cull == 3 || (G.cull == 2 && !front) || (G.cull == 1 && front);
+}
+
 // Culling, bounding box and set-up; false when nothing is to be drawn.
 bool SetupTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool cullCheck,
                    const GeomSetup& G, const PixelState& P, Tri& T) {
     int64_t x0 = Fix(a.x), y0 = Fix(a.y), x1 = Fix(b.x), y1 = Fix(b.y), x2 = Fix(c.x), y2 = Fix(c.y);
     int64_t area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
     if (area == 0) return false;
-    if (cullCheck) {
-        // Clockwise on screen (positive area with y down) is the front face.
-        bool front = area > 0;
-        if (G.cull == 3) return false;
-        if (G.cull == 2 && !front) return false;
-        if (G.cull == 1 && front) return false;
-    }
+    if (cullCheck && Culled(area, G)) return false;
     const ScreenVertex* v[3] = {&a, &b, &c};
     if (area < 0) {
         std::swap(v[1], v[2]);
@@ -3109,13 +3110,7 @@ KORVO_AVX2 inline __attribute__((always_inline)) bool SetupBox8(SetupLanes& V, b
     const __m128i cross = _mm_mul_epi32(_mm256_castsi256_si128(dx20), _mm256_castsi256_si128(dy02));
     const int64_t area = _mm_cvtsi128_si64(_mm_sub_epi64(cross, _mm_unpackhi_epi64(cross, cross)));
     if (area == 0) return false;
-    if (cullCheck) {
-        // Clockwise on screen (positive area with y down) is the front face.
-        bool front = area > 0;
-        if (G.cull == 3) return false;
-        if (G.cull == 2 && !front) return false;
-        if (G.cull == 1 && front) return false;
-    }
+    if (cullCheck && Culled(area, G)) return false;
     // Bounding box in pixels, limited by the scissor box and the buffer: px0 and py0 in every lane of
     // each half of `first`, px1 and py1 of `last`.
     const __m256i xy2 = _mm256_shuffle_epi32(xy, _MM_SHUFFLE(1, 0, 3, 2));
